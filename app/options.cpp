@@ -1,0 +1,66 @@
+#include "options.h"
+
+#include <charconv>
+
+namespace {
+template <typename T>
+bool ParseNumber(const std::string& text, T& out) {
+  const char* end = text.data() + text.size();
+  auto [ptr, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string UsageText() {
+  return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
+         "  --headless     no window; every frame lasts 1/60 s of game time\n"
+         "  --frames N     quit after N frames\n"
+         "  --seed S       seed of the random generator (the same seed replays the same street)\n"
+         "  --data-dir D   folder for saves and preferences (default $XDG_DATA_HOME/kerbside)\n";
+}
+
+std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
+  Options o;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    auto value = [&](const char* flag) -> const std::string* {
+      if (i + 1 >= args.size()) {
+        error = std::string(flag) + " needs a value";
+        return nullptr;
+      }
+      return &args[++i];
+    };
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--frames") {
+      const std::string* v = value("--frames");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.frames) || o.frames < 0) {
+        error = "--frames takes a whole number of 0 or more, not '" + *v + "'";
+        return std::nullopt;
+      }
+    } else if (a == "--seed") {
+      const std::string* v = value("--seed");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.seed)) {
+        error = "--seed takes a whole number of 0 or more, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.seedGiven = true;
+    } else if (a == "--data-dir") {
+      const std::string* v = value("--data-dir");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--data-dir needs a folder";
+        return std::nullopt;
+      }
+      o.dataDir = *v;
+    } else {
+      error = "unknown flag '" + a + "'";
+      return std::nullopt;
+    }
+  }
+  return o;
+}

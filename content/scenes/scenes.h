@@ -1,0 +1,6 @@
+#pragma once
+
+class Scene;
+
+// The street scene: one run of the game.
+void BuildGarbageScene(Scene& scene);

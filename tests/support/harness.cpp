@@ -1,0 +1,58 @@
+#include "support/harness.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "content/content.h"
+
+std::string MakeScratchFolder(const std::string& prefix) {
+  std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
+  char* made = mkdtemp(pattern.data());
+  return made ? std::string(made) : std::string();
+}
+
+TestGame::TestGame() : TestGame(Options{}) {}
+
+TestGame::TestGame(Options options) {
+  dataDir_ = options.dataDir;
+  if (dataDir_.empty()) {
+    dataDir_ = MakeScratchFolder();
+    ownsDataDir_ = true;
+  }
+  EngineConfig config;
+  config.headless = true;
+  config.seed = options.seed;
+  config.dataDir = dataDir_;
+  engine_ = std::make_unique<Engine>(config);
+  if (options.registerContent) RegisterContent(*engine_);
+}
+
+TestGame::~TestGame() {
+  engine_.reset();
+  if (ownsDataDir_) {
+    std::error_code ec;
+    std::filesystem::remove_all(dataDir_, ec);
+  }
+}
+
+void TestGame::Build(const SceneBuilder& builder, const std::string& name) {
+  engine_->RegisterScene(name, builder);
+  engine_->LoadSceneNow(name);
+}
+
+bool TestGame::Load(const std::string& name) { return engine_->LoadSceneNow(name); }
+
+void TestGame::Step(int frames) {
+  for (int i = 0; i < frames; ++i) engine_->Frame(1.0 / 60);
+}
+
+bool TestGame::StepUntil(const std::function<bool()>& pred, int maxFrames) {
+  for (int i = 0; i < maxFrames; ++i) {
+    if (pred()) return true;
+    engine_->Frame(1.0 / 60);
+  }
+  return pred();
+}
+
+void TestGame::StepSeconds(double seconds) { Step(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
