@@ -1,0 +1,34 @@
+#include "options.h"
+
+#include <gtest/gtest.h>
+
+TEST(Options, ParsesEveryFlag) {
+  std::string error;
+  auto o = ParseOptions({"--headless", "--frames", "600", "--seed", "42", "--data-dir", "/tmp/x"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->headless);
+  EXPECT_EQ(o->frames, 600);
+  EXPECT_EQ(o->seed, 42u);
+  EXPECT_TRUE(o->seedGiven);
+  EXPECT_EQ(o->dataDir, "/tmp/x");
+}
+
+TEST(Options, RejectsBadInputWithAReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* needle;
+  };
+  const Case cases[] = {
+      {{"--frames"}, "needs a value"},
+      {{"--frames", "-3"}, "--frames"},
+      {{"--frames", "12x"}, "--frames"},
+      {{"--seed", "abc"}, "--seed"},
+      {{"--data-dir", ""}, "--data-dir"},
+      {{"--fly"}, "unknown flag '--fly'"},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    EXPECT_FALSE(ParseOptions(c.args, error)) << c.args[0];
+    EXPECT_NE(error.find(c.needle), std::string::npos) << error;
+  }
+}
