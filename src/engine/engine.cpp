@@ -127,6 +127,7 @@ void Engine::Frame() {
 void Engine::Frame(double unscaledDelta) {
   if (shutDown_) return;
   for (auto& s : services_) s->BeginFrame();
+  input_.BeginFrame();
 
   unscaledDelta = std::max(0.0, unscaledDelta);
   time_.unscaledDeltaTime = unscaledDelta;

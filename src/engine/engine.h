@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "engine/scene.h"
@@ -60,6 +61,7 @@ class Engine {
   TimeState& time() { return time_; }
   RandomGenerator& random() { return random_; }
   PreferencesStore& prefs() { return prefs_; }
+  InputService& input() { return input_; }
   const std::string& dataPath() const { return dataPath_; }
   const std::string& assetPath() const { return assetPath_; }
   // The 32 layer names (empty for unnamed layers); LayerMask reads and defines them.
@@ -130,6 +132,7 @@ class Engine {
   TimeState time_;
   RandomGenerator random_;
   PreferencesStore prefs_;
+  InputService input_;
   std::map<std::string, SceneBuilder, std::less<>> scenes_;
   std::map<std::string, Prefab, std::less<>> prefabs_;
   std::vector<std::unique_ptr<EngineService>> services_;

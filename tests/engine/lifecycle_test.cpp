@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "content/content.h"
 #include "support/harness.h"
 
 namespace {
@@ -52,7 +53,7 @@ class Lifecycle : public ::testing::Test {
   void SetUp() override { g_trace = &trace; }
   void TearDown() override { g_trace = nullptr; }
   std::vector<std::string> trace;
-  TestGame game;
+  TestGame game{{.registerContent = RegisterContent}};
 };
 }  // namespace
 

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "content/content.h"
 
 std::string MakeScratchFolder(const std::string& prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
@@ -25,7 +24,7 @@ TestGame::TestGame(Options options) {
   config.seed = options.seed;
   config.dataDir = dataDir_;
   engine_ = std::make_unique<Engine>(config);
-  if (options.registerContent) RegisterContent(*engine_);
+  if (options.registerContent) options.registerContent(*engine_);
 }
 
 TestGame::~TestGame() {

@@ -1,6 +1,6 @@
 // Test harness: a headless engine in a scratch data folder, with the log captured.
 //
-//   TestGame game;                       // empty scene, real content registered
+//   TestGame game({.registerContent = RegisterContent});  // or TestGame game; for none
 //   game.Build([](Scene& s) { ... });    // or game.Load("Garbage")
 //   game.Step(10);
 //   game.StepUntil([&] { return done; }, 600);
@@ -18,7 +18,8 @@ class TestGame {
  public:
   struct Options {
     uint64_t seed = 1;
-    bool registerContent = true;
+    // Called on the new engine, e.g. RegisterContent to load the game's scenes and prefabs.
+    std::function<void(Engine&)> registerContent;
     std::string dataDir;  // empty: a fresh scratch folder, removed afterwards
   };
   TestGame();
