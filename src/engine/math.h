@@ -16,6 +16,13 @@ using Matrix4x4 = glm::mat4;
 // Linear RGBA in 0..1; .r .g .b .a name the channels.
 using Color = glm::vec4;
 
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vector3 origin{0, 0, 0};
+  Vector3 direction{0, 0, 1};
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 namespace Math {
 inline constexpr float Deg2Rad = 0.017453292519943295f;
 inline constexpr float Rad2Deg = 57.29577951308232f;
