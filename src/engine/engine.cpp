@@ -126,7 +126,7 @@ void Engine::Frame() {
 
 void Engine::Frame(double unscaledDelta) {
   if (shutDown_) return;
-  for (auto& s : services_) s->BeginFrame();
+  ForEachService(&EngineService::BeginFrame);
   input_.BeginFrame();
 
   unscaledDelta = std::max(0.0, unscaledDelta);
@@ -135,6 +135,7 @@ void Engine::Frame(double unscaledDelta) {
   time_.deltaTime = std::min(unscaledDelta, time_.maximumDeltaTime) * time_.timeScale;
   time_.time += time_.deltaTime;
   ++time_.frameCount;
+  ForEachService(&EngineService::EarlyUpdate);
 
   scene_->RunStarts();
   time_.accumulator += time_.deltaTime;
@@ -144,7 +145,7 @@ void Engine::Frame(double unscaledDelta) {
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
     scene_->RunFixedUpdate();
-    for (auto& s : services_) s->FixedStep(static_cast<float>(time_.fixedDeltaTime));
+    for (size_t i = 0; i < services_.size(); ++i) services_[i]->FixedStep(static_cast<float>(time_.fixedDeltaTime));
     time_.inFixedStep = false;
   }
   if (time_.accumulator < 0) time_.accumulator = 0;
@@ -154,7 +155,7 @@ void Engine::Frame(double unscaledDelta) {
   ResumeTasks(false);
   RunInvokes();
   scene_->RunLateUpdate();
-  for (auto& s : services_) s->Render();
+  ForEachService(&EngineService::Render);
   ResumeTasks(true);
   ReapTasks();
   scene_->FlushDestroys();
@@ -169,7 +170,13 @@ void Engine::Frame(double unscaledDelta) {
     prefs_.Save();
     lastPrefsFlush_ = time_.unscaledTime;
   }
-  for (auto& s : services_) s->EndFrame();
+  ForEachService(&EngineService::EndFrame);
+}
+
+// By index: a service may be added from inside another's call (a component creating the first
+// canvas in a physics message); it joins from the next call on.
+void Engine::ForEachService(void (EngineService::*hook)()) {
+  for (size_t i = 0; i < services_.size(); ++i) (services_[i].get()->*hook)();
 }
 
 void Engine::SetApplicationPaused(bool paused) {

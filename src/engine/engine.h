@@ -3,8 +3,8 @@
 // runs at a time; the static facades (Time, Random, Prefs, SceneManager ...) reach it.
 //
 // One frame (Frame):
-//   services' BeginFrame (input) -> time advances -> pending Starts -> fixed steps, each:
-//   FixedUpdate, services' FixedStep (physics step and its messages) -> pending Starts ->
+//   services' BeginFrame (input) -> time advances -> services' EarlyUpdate -> pending Starts ->
+//   fixed steps, each: FixedUpdate, services' FixedStep (physics step and its messages) -> pending Starts ->
 //   Update -> sequences and invokes resume -> LateUpdate -> services' Render -> end-of-frame
 //   sequences -> delayed and deferred destroys -> a pending scene load -> preferences flush ->
 //   services' EndFrame.
@@ -29,6 +29,9 @@ class EngineService {
  public:
   virtual ~EngineService() = default;
   virtual void BeginFrame() {}
+  // After this frame's input is promoted and time has advanced, before fixed steps and Update:
+  // where the UI claims touches so world input in the same frame can tell.
+  virtual void EarlyUpdate() {}
   virtual void FixedStep(float /*dt*/) {}
   virtual void Render() {}
   virtual void EndFrame() {}
@@ -117,6 +120,7 @@ class Engine {
   size_t runningSequenceCount() const { return tasks_.size(); }
 
  private:
+  void ForEachService(void (EngineService::*hook)());
   void ResumeTasks(bool endOfFrame);
   void Resume(SequenceTask& task);
   void RunInvokes();
