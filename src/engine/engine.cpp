@@ -17,6 +17,8 @@ namespace {
 // Serials never repeat within a process, so a Ref kept from an earlier engine reads as null.
 uint64_t g_engineCount = 0;
 
+constexpr double kTimeTolerance = 1e-7;
+
 double WallSeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -31,7 +33,8 @@ std::string ResolveAssetPath(const std::string& configured) {
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   if (current_) {
-    std::fprintf(stderr, "Engine: another engine is running; destroy it before creating a new one\n");
+    std::fprintf(stderr,
+                 "Engine: another engine is running; destroy it before creating a new one\n");
     std::abort();
   }
   current_ = this;
@@ -39,7 +42,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
   HandleTable::current_ = &handles_;
   handles_.nextSerial_ = (++g_engineCount << 40) + 1;
 
-  static constexpr const char* kBuiltinLayers[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+  static constexpr const char* kBuiltinLayers[] = {"Default", "TransparentFX", "Ignore Raycast",
+                                                   "",        "Water",         "UI"};
   for (size_t i = 0; i < std::size(kBuiltinLayers); ++i) layerNames_[i] = kBuiltinLayers[i];
 
   dataPath_ = config_.dataDir.empty() ? Files::DefaultDataPath() : config_.dataDir;
@@ -65,13 +69,17 @@ Engine::~Engine() {
 
 Engine& Engine::Require() {
   if (!current_) {
-    std::fprintf(stderr, "Kerbside: no engine is running; create an Engine before using scenes, time, random or prefs\n");
+    std::fprintf(stderr,
+                 "Kerbside: no engine is running; create an Engine before using scenes, time, "
+                 "random or prefs\n");
     std::abort();
   }
   return *current_;
 }
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+  scenes_[name] = std::move(builder);
+}
 
 void Engine::RegisterPrefab(Prefab prefab) {
   std::string name = prefab.name;
@@ -145,7 +153,8 @@ void Engine::Frame(double unscaledDelta) {
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
     scene_->RunFixedUpdate();
-    for (size_t i = 0; i < services_.size(); ++i) services_[i]->FixedStep(static_cast<float>(time_.fixedDeltaTime));
+    for (size_t i = 0; i < services_.size(); ++i)
+      services_[i]->FixedStep(static_cast<float>(time_.fixedDeltaTime));
     time_.inFixedStep = false;
   }
   if (time_.accumulator < 0) time_.accumulator = 0;
@@ -266,13 +275,25 @@ void Engine::ResumeTasks(bool endOfFrame) {
     if (t.stopped || t.finished || t.running) continue;
     bool ready = false;
     const bool laterFrame = time_.frameCount > t.frameSet;
+    // The tolerance absorbs the rounding of summed frame times (30 frames of 1/60 s is 0.5 s).
     switch (t.wait) {
-      case WaitKind::EndOfFrame: ready = endOfFrame; break;
-      case WaitKind::NextFrame: ready = !endOfFrame && laterFrame; break;
-      case WaitKind::ScaledSeconds: ready = !endOfFrame && laterFrame && time_.time >= t.until; break;
-      case WaitKind::RealtimeSeconds: ready = !endOfFrame && laterFrame && time_.unscaledTime >= t.until; break;
-      case WaitKind::Until: ready = !endOfFrame && laterFrame && t.predicate && t.predicate(); break;
-      case WaitKind::None: break;
+      case WaitKind::EndOfFrame:
+        ready = endOfFrame;
+        break;
+      case WaitKind::NextFrame:
+        ready = !endOfFrame && laterFrame;
+        break;
+      case WaitKind::ScaledSeconds:
+        ready = !endOfFrame && laterFrame && time_.time >= t.until - kTimeTolerance;
+        break;
+      case WaitKind::RealtimeSeconds:
+        ready = !endOfFrame && laterFrame && time_.unscaledTime >= t.until - kTimeTolerance;
+        break;
+      case WaitKind::Until:
+        ready = !endOfFrame && laterFrame && t.predicate && t.predicate();
+        break;
+      case WaitKind::None:
+        break;
     }
     if (ready) Resume(t);
   }
@@ -298,15 +319,17 @@ void Engine::StopSequencesOf(uint64_t ownerSerial) {
 
 // [invokes]
 
-void Engine::AddInvoke(Component& owner, std::string name, std::function<void()> fn, double delay, double rate) {
+void Engine::AddInvoke(Component& owner, std::string name, std::function<void()> fn, double delay,
+                       double rate) {
   if (owner.destroyed()) return;
-  invokes_.push_back({owner.serial(), std::move(name), std::move(fn), time_.time + delay, rate, false});
+  invokes_.push_back(
+      {owner.serial(), std::move(name), std::move(fn), time_.time + delay, rate, false});
 }
 
 void Engine::RunInvokes() {
   const size_t n = invokes_.size();
   for (size_t i = 0; i < n; ++i) {
-    if (invokes_[i].cancelled || invokes_[i].at > time_.time) continue;
+    if (invokes_[i].cancelled || invokes_[i].at > time_.time + kTimeTolerance) continue;
     // Copy: the call may add invokes and move the vector.
     std::function<void()> fn = invokes_[i].fn;
     if (invokes_[i].rate < 0)

@@ -5,16 +5,24 @@
 #include "engine/engine.h"
 #include "engine/log.h"
 
-InputService& InputService::Get() { return Engine::Require().input(); }
+InputService& InputService::Get() {
+  return Engine::Require().input();
+}
 
 void InputService::FingerDown(int id, Vector2 p) {
   // A real touch screen exists: the mouse stops standing in for a finger.
   mouseAsTouch_ = false;
   pendingFingers_.push_back({Event::Down, id, p});
 }
-void InputService::FingerMove(int id, Vector2 p) { pendingFingers_.push_back({Event::Move, id, p}); }
-void InputService::FingerUp(int id, Vector2 p) { pendingFingers_.push_back({Event::Up, id, p}); }
-void InputService::FingerCancel(int id) { pendingFingers_.push_back({Event::Cancel, id, {}}); }
+void InputService::FingerMove(int id, Vector2 p) {
+  pendingFingers_.push_back({Event::Move, id, p});
+}
+void InputService::FingerUp(int id, Vector2 p) {
+  pendingFingers_.push_back({Event::Up, id, p});
+}
+void InputService::FingerCancel(int id) {
+  pendingFingers_.push_back({Event::Cancel, id, {}});
+}
 
 void InputService::MouseMove(Vector2 p) {
   pendingMouse_ = p;
@@ -30,7 +38,9 @@ void InputService::MouseButton(int b, bool down) {
   pendingButtons_[b] = down;
 }
 
-void InputService::MouseScroll(float delta) { pendingScroll_ += delta; }
+void InputService::MouseScroll(float delta) {
+  pendingScroll_ += delta;
+}
 
 void InputService::Key(KeyCode k, bool down) {
   const int i = Index(k);
@@ -48,7 +58,9 @@ void InputService::SetScreenSize(int width, int height, float dpi) {
 
 void InputService::ApplyFingerEvents() {
   // Touches that ended or were cancelled last frame are gone now.
-  std::erase_if(touches_, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+  std::erase_if(touches_, [](const Touch& t) {
+    return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+  });
   for (Touch& t : touches_) {
     t.phase = TouchPhase::Stationary;
     t.deltaPosition = {0, 0};
@@ -118,30 +130,59 @@ void InputService::BeginFrame() {
 }
 
 bool InputService::anyKeyDown() const {
-  return std::any_of(std::begin(keysDown_), std::end(keysDown_), [](bool b) { return b; }) || buttonsDown_[0] ||
-         buttonsDown_[1] || buttonsDown_[2];
+  return std::any_of(std::begin(keysDown_), std::end(keysDown_), [](bool b) { return b; }) ||
+         buttonsDown_[0] || buttonsDown_[1] || buttonsDown_[2];
 }
 
-int Screen::width() { return InputService::Get().screenWidth(); }
-int Screen::height() { return InputService::Get().screenHeight(); }
-float Screen::dpi() { return InputService::Get().dpi(); }
+int Screen::width() {
+  return InputService::Get().screenWidth();
+}
+int Screen::height() {
+  return InputService::Get().screenHeight();
+}
+float Screen::dpi() {
+  return InputService::Get().dpi();
+}
 
-int Input::touchCount() { return static_cast<int>(InputService::Get().touches().size()); }
+int Input::touchCount() {
+  return static_cast<int>(InputService::Get().touches().size());
+}
 Touch Input::GetTouch(int index) {
   const auto& t = InputService::Get().touches();
   if (index < 0 || index >= static_cast<int>(t.size())) {
-    LogError(Str("Input.GetTouch: index ", index, " is outside the ", t.size(), " current touches"));
+    LogError(
+        Str("Input.GetTouch: index ", index, " is outside the ", t.size(), " current touches"));
     return {};
   }
   return t[static_cast<size_t>(index)];
 }
-const std::vector<Touch>& Input::touches() { return InputService::Get().touches(); }
-Vector2 Input::mousePosition() { return InputService::Get().mousePosition(); }
-bool Input::GetMouseButton(int b) { return InputService::Get().mouseButton(b); }
-bool Input::GetMouseButtonDown(int b) { return InputService::Get().mouseButtonDown(b); }
-bool Input::GetMouseButtonUp(int b) { return InputService::Get().mouseButtonUp(b); }
-float Input::mouseScrollDelta() { return InputService::Get().scrollDelta(); }
-bool Input::GetKey(KeyCode k) { return InputService::Get().key(k); }
-bool Input::GetKeyDown(KeyCode k) { return InputService::Get().keyDown(k); }
-bool Input::GetKeyUp(KeyCode k) { return InputService::Get().keyUp(k); }
-bool Input::anyKeyDown() { return InputService::Get().anyKeyDown(); }
+const std::vector<Touch>& Input::touches() {
+  return InputService::Get().touches();
+}
+Vector2 Input::mousePosition() {
+  return InputService::Get().mousePosition();
+}
+bool Input::GetMouseButton(int b) {
+  return InputService::Get().mouseButton(b);
+}
+bool Input::GetMouseButtonDown(int b) {
+  return InputService::Get().mouseButtonDown(b);
+}
+bool Input::GetMouseButtonUp(int b) {
+  return InputService::Get().mouseButtonUp(b);
+}
+float Input::mouseScrollDelta() {
+  return InputService::Get().scrollDelta();
+}
+bool Input::GetKey(KeyCode k) {
+  return InputService::Get().key(k);
+}
+bool Input::GetKeyDown(KeyCode k) {
+  return InputService::Get().keyDown(k);
+}
+bool Input::GetKeyUp(KeyCode k) {
+  return InputService::Get().keyUp(k);
+}
+bool Input::anyKeyDown() {
+  return InputService::Get().anyKeyDown();
+}

@@ -15,7 +15,9 @@ constexpr const char* kText = "text";
 
 bool ParseValue(const Json& v, std::variant<int, float, std::string>& out) {
   if (!v.is_object() || v.size() != 1) return false;
-  const auto& [tag, value] = *v.items().begin();
+  const auto entry = v.begin();
+  const std::string& tag = entry.key();
+  const Json& value = entry.value();
   if (tag == kInt && value.is_number_integer()) {
     out = static_cast<int>(value.get<long long>());
   } else if (tag == kFloat && value.is_number()) {
@@ -62,19 +64,22 @@ void PreferencesStore::Open(std::string path) {
 
 int PreferencesStore::GetInt(std::string_view key, int defaultValue) const {
   auto it = values_.find(key);
-  return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second) : defaultValue;
+  return it != values_.end() && std::holds_alternative<int>(it->second) ? std::get<int>(it->second)
+                                                                        : defaultValue;
 }
 
 float PreferencesStore::GetFloat(std::string_view key, float defaultValue) const {
   auto it = values_.find(key);
-  return it != values_.end() && std::holds_alternative<float>(it->second) ? std::get<float>(it->second)
-                                                                          : defaultValue;
+  return it != values_.end() && std::holds_alternative<float>(it->second)
+             ? std::get<float>(it->second)
+             : defaultValue;
 }
 
 std::string PreferencesStore::GetString(std::string_view key, std::string_view defaultValue) const {
   auto it = values_.find(key);
-  return it != values_.end() && std::holds_alternative<std::string>(it->second) ? std::get<std::string>(it->second)
-                                                                                : std::string(defaultValue);
+  return it != values_.end() && std::holds_alternative<std::string>(it->second)
+             ? std::get<std::string>(it->second)
+             : std::string(defaultValue);
 }
 
 void PreferencesStore::Set(std::string_view key, Value v) {
@@ -88,10 +93,18 @@ void PreferencesStore::Set(std::string_view key, Value v) {
   dirty_ = true;
 }
 
-void PreferencesStore::SetInt(std::string_view key, int value) { Set(key, value); }
-void PreferencesStore::SetFloat(std::string_view key, float value) { Set(key, value); }
-void PreferencesStore::SetString(std::string_view key, std::string_view value) { Set(key, std::string(value)); }
-bool PreferencesStore::HasKey(std::string_view key) const { return values_.find(key) != values_.end(); }
+void PreferencesStore::SetInt(std::string_view key, int value) {
+  Set(key, value);
+}
+void PreferencesStore::SetFloat(std::string_view key, float value) {
+  Set(key, value);
+}
+void PreferencesStore::SetString(std::string_view key, std::string_view value) {
+  Set(key, std::string(value));
+}
+bool PreferencesStore::HasKey(std::string_view key) const {
+  return values_.find(key) != values_.end();
+}
 
 void PreferencesStore::DeleteKey(std::string_view key) {
   auto it = values_.find(key);
@@ -128,18 +141,38 @@ bool PreferencesStore::Save() {
 }
 
 namespace {
-PreferencesStore& Store() { return Engine::Require().prefs(); }
+PreferencesStore& Store() {
+  return Engine::Require().prefs();
+}
 }  // namespace
 
-int Prefs::GetInt(std::string_view key, int defaultValue) { return Store().GetInt(key, defaultValue); }
-float Prefs::GetFloat(std::string_view key, float defaultValue) { return Store().GetFloat(key, defaultValue); }
+int Prefs::GetInt(std::string_view key, int defaultValue) {
+  return Store().GetInt(key, defaultValue);
+}
+float Prefs::GetFloat(std::string_view key, float defaultValue) {
+  return Store().GetFloat(key, defaultValue);
+}
 std::string Prefs::GetString(std::string_view key, std::string_view defaultValue) {
   return Store().GetString(key, defaultValue);
 }
-void Prefs::SetInt(std::string_view key, int value) { Store().SetInt(key, value); }
-void Prefs::SetFloat(std::string_view key, float value) { Store().SetFloat(key, value); }
-void Prefs::SetString(std::string_view key, std::string_view value) { Store().SetString(key, value); }
-bool Prefs::HasKey(std::string_view key) { return Store().HasKey(key); }
-void Prefs::DeleteKey(std::string_view key) { Store().DeleteKey(key); }
-void Prefs::DeleteAll() { Store().DeleteAll(); }
-bool Prefs::Save() { return Store().Save(); }
+void Prefs::SetInt(std::string_view key, int value) {
+  Store().SetInt(key, value);
+}
+void Prefs::SetFloat(std::string_view key, float value) {
+  Store().SetFloat(key, value);
+}
+void Prefs::SetString(std::string_view key, std::string_view value) {
+  Store().SetString(key, value);
+}
+bool Prefs::HasKey(std::string_view key) {
+  return Store().HasKey(key);
+}
+void Prefs::DeleteKey(std::string_view key) {
+  Store().DeleteKey(key);
+}
+void Prefs::DeleteAll() {
+  Store().DeleteAll();
+}
+bool Prefs::Save() {
+  return Store().Save();
+}

@@ -7,7 +7,9 @@
 
 // [SECTION] Object and HandleTable
 
-Object::Object() { Engine::Require().handles().Register(this, slot_, serial_); }
+Object::Object() {
+  Engine::Require().handles().Register(this, slot_, serial_);
+}
 
 Object::~Object() {
   if (Engine* e = Engine::Current()) e->handles().Unregister(slot_);
@@ -71,8 +73,12 @@ void LayerMask::Define(int layer, std::string name) {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
-Scene& Component::scene() const { return gameObject_->scene(); }
+Transform& Component::transform() const {
+  return gameObject_->transform();
+}
+Scene& Component::scene() const {
+  return gameObject_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !doomed_ && gameObject_->activeInHierarchy_;
@@ -97,17 +103,26 @@ void Component::set_enabled(bool value) {
 SequenceHandle Component::StartSequence(Sequence sequence) {
   return scene().engine().StartSequence(*this, std::move(sequence));
 }
-void Component::StopSequence(SequenceHandle handle) { scene().engine().StopSequence(handle.id); }
-void Component::StopAllSequences() { scene().engine().StopSequencesOf(serial()); }
+void Component::StopSequence(SequenceHandle handle) {
+  scene().engine().StopSequence(handle.id);
+}
+void Component::StopAllSequences() {
+  scene().engine().StopSequencesOf(serial());
+}
 
 void Component::Invoke(std::string name, std::function<void()> fn, float delay) {
   scene().engine().AddInvoke(*this, std::move(name), std::move(fn), delay, -1);
 }
-void Component::InvokeRepeating(std::string name, std::function<void()> fn, float delay, float rate) {
+void Component::InvokeRepeating(std::string name, std::function<void()> fn, float delay,
+                                float rate) {
   scene().engine().AddInvoke(*this, std::move(name), std::move(fn), delay, std::max(rate, 0.0f));
 }
-void Component::CancelInvoke(std::string_view name) { scene().engine().CancelInvokes(serial(), name, false); }
-void Component::CancelInvoke() { scene().engine().CancelInvokes(serial(), {}, true); }
+void Component::CancelInvoke(std::string_view name) {
+  scene().engine().CancelInvokes(serial(), name, false);
+}
+void Component::CancelInvoke() {
+  scene().engine().CancelInvokes(serial(), {}, true);
+}
 bool Component::IsInvoking(std::string_view name) const {
   return scene().engine().IsInvoking(serial(), name);
 }
@@ -123,8 +138,8 @@ void Transform::MarkDirty() {
 
 void Transform::UpdateWorld() const {
   if (!dirty_) return;
-  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) * glm::mat4_cast(localRotation_) *
-                    glm::scale(Matrix4x4(1.0f), localScale_);
+  Matrix4x4 local = glm::translate(Matrix4x4(1.0f), localPosition_) *
+                    glm::mat4_cast(localRotation_) * glm::scale(Matrix4x4(1.0f), localScale_);
   if (parent_) {
     world_ = parent_->localToWorldMatrix() * local;
     worldRotation_ = glm::normalize(parent_->rotation() * localRotation_);
@@ -179,8 +194,12 @@ Vector3 ToEulerDegrees(const Quaternion& q) {
 }
 }  // namespace
 
-Vector3 Transform::localEulerAngles() const { return ToEulerDegrees(localRotation_); }
-Vector3 Transform::eulerAngles() const { return ToEulerDegrees(rotation()); }
+Vector3 Transform::localEulerAngles() const {
+  return ToEulerDegrees(localRotation_);
+}
+Vector3 Transform::eulerAngles() const {
+  return ToEulerDegrees(rotation());
+}
 
 const Matrix4x4& Transform::localToWorldMatrix() const {
   UpdateWorld();
@@ -204,7 +223,8 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& p) {
-  SetLocalPosition(parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1)) : p);
+  SetLocalPosition(parent_ ? Vector3(glm::inverse(parent_->localToWorldMatrix()) * Vector4(p, 1))
+                           : p);
 }
 
 void Transform::SetRotation(const Quaternion& q) {
@@ -269,8 +289,9 @@ bool Transform::IsChildOf(const Transform* ancestor) const {
 void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (newParent == parent_) return;
   if (newParent && newParent->IsChildOf(this)) {
-    LogError(Str("Transform.SetParent: '", gameObject().name(), "' cannot become a child of its own descendant '",
-                 newParent->gameObject().name(), "'"));
+    LogError(Str("Transform.SetParent: '", gameObject().name(),
+                 "' cannot become a child of its own descendant '", newParent->gameObject().name(),
+                 "'"));
     return;
   }
   const Vector3 worldPos = position();
@@ -409,7 +430,9 @@ void GameObject::PropagateActive() {
 
 Scene::Scene(Engine& engine) : engine_(engine) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+  DestroyAll();
+}
 
 GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   auto* g = new GameObject(this, std::move(name));
@@ -423,10 +446,12 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   return g;
 }
 
-GameObject* Scene::Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
-                               Transform* parent) {
+GameObject* Scene::Instantiate(const Prefab& prefab, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
   if (!prefab) {
-    LogError("Instantiate: the prefab is empty; register it with Engine::RegisterPrefab and fetch it by name");
+    LogError(
+        "Instantiate: the prefab is empty; register it with Engine::RegisterPrefab and fetch it by "
+        "name");
     return nullptr;
   }
   BeginBuild();
@@ -443,7 +468,9 @@ GameObject* Scene::Instantiate(const Prefab& prefab, const Vector3& position, co
 
 GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
   if (!prefab) {
-    LogError("Instantiate: the prefab is empty; register it with Engine::RegisterPrefab and fetch it by name");
+    LogError(
+        "Instantiate: the prefab is empty; register it with Engine::RegisterPrefab and fetch it by "
+        "name");
     return nullptr;
   }
   BeginBuild();
@@ -469,7 +496,8 @@ void Scene::EndBuild() {
 }
 
 void Scene::Register(Component* c) {
-  static constexpr uint32_t bits[kHookLists] = {hook_bits::Update, hook_bits::FixedUpdate, hook_bits::LateUpdate};
+  static constexpr uint32_t bits[kHookLists] = {hook_bits::Update, hook_bits::FixedUpdate,
+                                                hook_bits::LateUpdate};
   for (int k = 0; k < kHookLists; ++k) {
     if (!(c->hooks_ & bits[k])) continue;
     c->listIndex_[k] = static_cast<int32_t>(lists_[k].size());
@@ -587,6 +615,7 @@ void Scene::Destroy(Component* c, float delay) {
   if (c->doomed_) return;
   c->doomed_ = true;
   c->RefreshLive();
+  engine_.StopSequencesOf(c->serial());
   doomedComponents_.emplace_back(c);
 }
 
@@ -595,6 +624,7 @@ void Scene::MarkDoomed(GameObject* g) {
   for (auto& c : g->components_) {
     c->doomed_ = true;
     c->RefreshLive();
+    engine_.StopSequencesOf(c->serial());
   }
   for (Transform* k : g->transform_->children()) MarkDoomed(&k->gameObject());
 }
@@ -654,7 +684,7 @@ void Scene::DestroyNow(GameObject* root) {
 void Scene::FlushDestroys() {
   const double now = engine_.time().time;
   for (size_t i = 0; i < delayed_.size();) {
-    if (delayed_[i].at > now) {
+    if (delayed_[i].at > now + 1e-7) {  // tolerance for summed frame times
       ++i;
       continue;
     }
@@ -731,7 +761,8 @@ GameObject* Scene::Find(std::string_view path) const {
   const std::string_view head = path.substr(0, slash);
   for (GameObject* g : objects_) {
     if (!NameMatches(g, head, false) || g->transform_->parent()) continue;
-    if (Transform* t = g->transform_->Find(path.substr(slash + 1)); t && t->gameObject().activeInHierarchy())
+    if (Transform* t = g->transform_->Find(path.substr(slash + 1));
+        t && t->gameObject().activeInHierarchy())
       return &t->gameObject();
   }
   return nullptr;
@@ -758,9 +789,15 @@ std::vector<GameObject*> Scene::FindObjectsWithTag(std::string_view tag) const {
 
 // [SECTION] Free functions
 
-void Destroy(GameObject* object, float delay) { Engine::Require().scene().Destroy(object, delay); }
-void Destroy(Component* component, float delay) { Engine::Require().scene().Destroy(component, delay); }
-void DontDestroyOnLoad(GameObject* object) { Engine::Require().scene().DontDestroyOnLoad(object); }
+void Destroy(GameObject* object, float delay) {
+  Engine::Require().scene().Destroy(object, delay);
+}
+void Destroy(Component* component, float delay) {
+  Engine::Require().scene().Destroy(component, delay);
+}
+void DontDestroyOnLoad(GameObject* object) {
+  Engine::Require().scene().DontDestroyOnLoad(object);
+}
 GameObject* Instantiate(const Prefab& prefab, const Vector3& position, const Quaternion& rotation,
                         Transform* parent) {
   return Engine::Require().scene().Instantiate(prefab, position, rotation, parent);
@@ -769,8 +806,12 @@ GameObject* Instantiate(const Prefab& prefab, Transform* parent) {
   return Engine::Require().scene().Instantiate(prefab, parent);
 }
 
-void SceneManager::LoadScene(const std::string& name) { Engine::Require().LoadScene(name); }
-const std::string& SceneManager::ActiveSceneName() { return Engine::Require().scene().name(); }
+void SceneManager::LoadScene(const std::string& name) {
+  Engine::Require().LoadScene(name);
+}
+const std::string& SceneManager::ActiveSceneName() {
+  return Engine::Require().scene().name();
+}
 
 Prefab Prefabs::Get(std::string_view name) {
   if (const Prefab* p = Engine::Require().FindPrefab(name)) return *p;
