@@ -32,9 +32,8 @@ kerbside_build() {
   build_dir="${KERBSIDE_BUILD_DIR:-$root/build}"
   local launcher=()
   command -v ccache >/dev/null 2>&1 && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-  if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-    cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="${KERBSIDE_BUILD_TYPE:-RelWithDebInfo}" \
-      "${launcher[@]}" ${KERBSIDE_CMAKE_ARGS:-}
-  fi
+  # Configuring an existing build folder is quick and picks up new files and options.
+  cmake -S "$root" -B "$build_dir" -DCMAKE_BUILD_TYPE="${KERBSIDE_BUILD_TYPE:-RelWithDebInfo}" \
+    "${launcher[@]}" ${KERBSIDE_CMAKE_ARGS:-} >/dev/null
   cmake --build "$build_dir" -j "$(nproc)"
 }
