@@ -266,3 +266,19 @@ TEST_F(Lifecycle, LayersByName) {
   EXPECT_EQ(game.log().Count(LogLevel::Error, "no layer is named 'Nope'"), 1);
   EXPECT_EQ(LayerMask::NameToLayer(""), -1);
 }
+
+TEST_F(Lifecycle, PauseAndQuitReachEveryComponentOnce) {
+  struct App : Component {
+    int quits = 0;
+    std::vector<bool> pauses;
+    void OnApplicationPause(bool paused) override { pauses.push_back(paused); }
+    void OnApplicationQuit() override { ++quits; }
+  };
+  App* app = game.scene().CreateObject("App")->AddComponent<App>();
+  game.engine().SetApplicationPaused(true);
+  game.engine().SetApplicationPaused(false);
+  EXPECT_EQ(app->pauses, (std::vector<bool>{true, false}));
+  game.engine().Shutdown();
+  game.engine().Shutdown();
+  EXPECT_EQ(app->quits, 1);
+}
