@@ -446,39 +446,36 @@ GameObject* Scene::CreateObject(std::string name, Transform* parent) {
   return g;
 }
 
-GameObject* Scene::Instantiate(const Prefab& prefab, const Vector3& position,
-                               const Quaternion& rotation, Transform* parent) {
+GameObject* Scene::BuildPrefab(const Prefab& prefab, const std::function<void(Transform&)>& place) {
   if (!prefab) {
     LogError(
         "Instantiate: the prefab is empty; register it with Engine::RegisterPrefab and fetch it by "
         "name");
     return nullptr;
   }
+  // The placement happens inside the build, so the prefab's Awake hooks see their final pose.
   BeginBuild();
   GameObject* root = prefab.build(*this);
-  if (root) {
-    if (parent) root->transform().SetParent(parent, true);
-    root->transform().SetPositionAndRotation(position, rotation);
-  } else {
+  if (root)
+    place(root->transform());
+  else
     LogError(Str("Instantiate: prefab '", prefab.name, "' built nothing"));
-  }
   EndBuild();
   return root;
 }
 
+GameObject* Scene::Instantiate(const Prefab& prefab, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
+  return BuildPrefab(prefab, [&](Transform& t) {
+    if (parent) t.SetParent(parent, true);
+    t.SetPositionAndRotation(position, rotation);
+  });
+}
+
 GameObject* Scene::Instantiate(const Prefab& prefab, Transform* parent) {
-  if (!prefab) {
-    LogError(
-        "Instantiate: the prefab is empty; register it with Engine::RegisterPrefab and fetch it by "
-        "name");
-    return nullptr;
-  }
-  BeginBuild();
-  GameObject* root = prefab.build(*this);
-  if (root && parent) root->transform().SetParent(parent, false);
-  if (!root) LogError(Str("Instantiate: prefab '", prefab.name, "' built nothing"));
-  EndBuild();
-  return root;
+  return BuildPrefab(prefab, [&](Transform& t) {
+    if (parent) t.SetParent(parent, false);
+  });
 }
 
 void Scene::EndBuild() {

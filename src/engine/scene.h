@@ -525,6 +525,7 @@ class Scene {
   friend class Transform;
   enum HookList { kUpdateList, kFixedList, kLateList, kHookLists };
 
+  GameObject* BuildPrefab(const Prefab& prefab, const std::function<void(Transform&)>& place);
   void Register(Component* c);
   void Unregister(Component* c);
   void Wake(Component* c);
