@@ -108,6 +108,14 @@ class Engine {
       if (auto* t = dynamic_cast<T*>(s.get())) return t;
     return nullptr;
   }
+  // Every service that is a T (T may be an interface such as Overlay2DSource), in service order.
+  template <typename T>
+  std::vector<T*> GetServices() const {
+    std::vector<T*> out;
+    for (const auto& s : services_)
+      if (auto* t = dynamic_cast<T*>(s.get())) out.push_back(t);
+    return out;
+  }
 
   // [internals used by the scene and sequences]
   HandleTable& handles() { return handles_; }
