@@ -13,10 +13,15 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
   return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
+         "               [--debug NAME=VALUE]... [--restart-every N]\n"
          "  --headless     no window; every frame lasts 1/60 s of game time\n"
          "  --frames N     quit after N frames\n"
          "  --seed S       seed of the random generator (the same seed replays the same street)\n"
-         "  --data-dir D   folder for saves and preferences (default $XDG_DATA_HOME/kerbside)\n";
+         "  --data-dir D   folder for saves and preferences (default $XDG_DATA_HOME/kerbside)\n"
+         "  --debug NAME=VALUE   set one debug switch for this run (repeatable), e.g.\n"
+         "                 --debug bonusLevel=Eggs --debug moreBins=true\n"
+         "  --restart-every N    restart the run every N frames (a reload leak check); the\n"
+         "                 headless summary then counts the restarts and the longest reload\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -57,6 +62,22 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.dataDir = *v;
+    } else if (a == "--debug") {
+      const std::string* v = value("--debug");
+      if (!v) return std::nullopt;
+      const size_t eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--debug takes NAME=VALUE, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.debugSwitches.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+    } else if (a == "--restart-every") {
+      const std::string* v = value("--restart-every");
+      if (!v) return std::nullopt;
+      if (!ParseNumber(*v, o.restartEvery) || o.restartEvery < 1) {
+        error = "--restart-every takes a whole number of 1 or more, not '" + *v + "'";
+        return std::nullopt;
+      }
     } else {
       error = "unknown flag '" + a + "'";
       return std::nullopt;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Options {
@@ -13,6 +14,9 @@ struct Options {
   bool seedGiven = false;
   std::string dataDir;
   bool help = false;
+  // --debug name=value, in the order given; the game checks names and values.
+  std::vector<std::pair<std::string, std::string>> debugSwitches;
+  int restartEvery = 0;  // --restart-every N: restart the run every N frames (0: never)
 };
 
 // Parses argv (without the program name). On a bad flag returns nullopt and sets `error`.

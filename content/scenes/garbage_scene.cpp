@@ -1,15 +1,52 @@
 #include "content/scenes/scenes.h"
 
+#include "core/control_garbage.h"
+#include "core/level_manager.h"
+#include "debug/debug_control.h"
 #include "engine/scene.h"
 
-// Placeholder street until the game spine lands: the camera objects the game looks up by name
-// and a ground to stand things on.
-void BuildGarbageScene(Scene& scene) {
+namespace {
+// The switch board with its release values: every switch off.
+void AddDebugManager(Scene& scene) {
+  GameObject* debug = scene.CreateObject("DebugManager");
+  DebugControl* control = debug->AddComponent<DebugControl>();
+  GameObject* hand = scene.CreateObject("HandCanvas", &debug->transform());
+  hand->SetActive(false);
+  control->handCanvas = hand;
+  GameObject* pauseMenu = scene.CreateObject("DebugPauseMenu", &debug->transform());
+  pauseMenu->SetActive(false);
+  control->debugPauseMenu = pauseMenu;
+}
+
+void AddCameras(Scene& scene) {
   GameObject* cam = scene.CreateObject("Main Camera");
   cam->set_tag("MainCamera");
   cam->transform().SetPosition({8, 9, -14});
   cam->transform().LookAt({0, 0, 0});
-  scene.CreateObject("Input Camera");
+  // Authored under the main camera so it starts where the view is; setup detaches it, keeping
+  // its world pose, so camera moves never shift the levers' touch mapping.
+  GameObject* input = scene.CreateObject("Input Camera", &cam->transform());
+  input->transform().SetLocalPosition({0, 0, 0});
+}
+
+// The controller's object; the managers that share it join it as their subsystems land.
+void AddController(Scene& scene) {
+  GameObject* controller = scene.CreateObject("ControlGarbage");
+  ControlGarbage* control = controller->AddComponent<ControlGarbage>();
+  GameObject* pause = scene.CreateObject("PauseScreen");
+  control->pauseScreen = pause;
+  GameObject* bonus = scene.CreateObject("BonusCanvas");
+  bonus->SetActive(false);
+  control->bonusCanvas = bonus;
+}
+}  // namespace
+
+// The street scene: one run of the game.
+void BuildGarbageScene(Scene& scene) {
+  AddCameras(scene);
+  AddDebugManager(scene);
+  scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
+  AddController(scene);
   GameObject* ground = scene.CreateObject("Ground");
   ground->transform().SetLocalScale({200, 1, 40});
 }

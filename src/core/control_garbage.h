@@ -1,0 +1,72 @@
+// The street game controller: the spine of every route run. On the scene's first frame it fills
+// the registry M and sets up every manager in a fixed order (later steps rely on earlier ones),
+// then plays the opening. It keeps the tutorial flags, chooses the bonus level, pauses and
+// resumes, and ends a run by saving and reloading the scene.
+//
+// Managers of other subsystems are reached through their ManagerHooks places; a manager absent
+// from the scene is skipped and the run goes on.
+#pragma once
+
+#include "core/types.h"
+#include "engine/scene.h"
+
+struct DebugSwitches;
+
+// Preference keys owned by the controller.
+namespace prefkeys {
+inline constexpr const char* kBonusLevelOn = "BonusLevelOn";  // 1: the next load is a bonus run
+inline constexpr const char* kBonusCycle = "BonusCycle";      // which bonus level comes next
+}  // namespace prefkeys
+
+class ControlGarbage : public Component {
+ public:
+  void Awake() override;
+  // The first frame: Setup, then the opening.
+  void Start() override;
+
+  void Setup();
+  void SetBonusLevel();
+  void SetTutorial();
+
+  bool IsBonusLevel() const { return bonusLevel != BonusLevel::None; }
+  void FinishTutorial();
+  // The current truck's highest unlocked route level is at least `index`.
+  bool IsRouteUnlocked(int index) const;
+  bool CheckCanProgressRoute() const;
+
+  // Travels to an unlocked route other than the current one.
+  void PressedNextRouteButton(int index);
+  // Switches truck and travels to its highest unlocked route.
+  void ChangeStage(int newStage);
+  // The finish sequence, then ProgressRoute.
+  void Finish();
+  // The run's route is complete: on to the reload.
+  void ProgressRoute();
+  // Marks the next load as a bonus run and warps out.
+  void StartBonus();
+
+  // Only while the input gate is open: closes it, shows the pause overlay and stops time.
+  void Pause();
+  void Unpause();
+  // Saves (unless progress is being cleared) and reloads the active scene at the end of the
+  // frame. Everything of the scene is rebuilt; statics and the preferences store remain.
+  void RestartLevel();
+
+  BonusLevel bonusLevel = BonusLevel::None;
+  Prefab messagePopup;            // shown where the claw touches a bin it cannot lift
+  Ref<GameObject> bonusCanvas;    // carries the reward-offer dialog
+  Ref<GameObject> pauseScreen;    // the pause overlay
+  bool tutorial = false;          // the first-time tutorial runs in this run
+  bool tutorialComplete = false;  // the tutorial was finished once; restored from the save
+  int intersectionsCrossed = 0;
+  bool menuOpen = false;            // the upgrade menu is open
+  bool forceTargetFramRate = true;  // at creation, ask for 60 frames per second
+  bool hasPurchased = false;        // an upgrade was bought since the upgrade menu opened
+  int bonusCycle = 0;
+
+ private:
+  // The switches of "DebugManager", or the release values when the scene has none.
+  static const DebugSwitches& Debug();
+  int CurrentRouteLevel() const;
+  float CurrentCash() const;
+};

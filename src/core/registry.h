@@ -1,0 +1,21 @@
+// M: the global registry of the street game. Static references that any code reads, rewritten
+// by the controller's setup on every run. References into the scene are handles, so after a
+// reload and before the next setup they read as null rather than dangling.
+#pragma once
+
+#include "engine/scene.h"
+
+class ControlGarbage;
+class DebugControl;
+
+struct M {
+  static inline Ref<ControlGarbage> conG;  // the street game controller
+  // The input gate: false while a cutscene, dialog, popup, menu transition or pause owns the
+  // screen. Every such owner clears it when it opens and sets it when it closes.
+  static inline bool canInteract = false;
+  // The objects "Main Camera" and "Input Camera". The input camera never renders; it turns
+  // screen points into world points for the levers.
+  static inline Ref<GameObject> cam;
+  static inline Ref<GameObject> inputCam;
+  static inline Ref<DebugControl> deb;  // the debug switches of "DebugManager"
+};

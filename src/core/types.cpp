@@ -1,0 +1,46 @@
+#include "core/types.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+// Each table lists every member in value order, so a member's value is its position.
+constexpr std::array<std::string_view, 5> kBonusLevelNames = {"None", "Balls", "Eggs", "SkeeBall",
+                                                              "BasketBall"};
+constexpr std::array<std::string_view, 9> kSkinNames = {
+    "Green", "Red", "Blue", "Pink", "Silver", "Gold", "Leopard", "Flames", "Tron"};
+constexpr std::array<std::string_view, 4> kLightNames = {"Day", "Sunset", "Night", "None"};
+
+template <typename Enum, size_t N>
+std::string_view NameIn(const std::array<std::string_view, N>& names, Enum value) {
+  const auto i = static_cast<size_t>(value);
+  return i < N ? names[i] : std::string_view{};
+}
+
+template <typename Enum, size_t N>
+std::optional<Enum> FindIn(const std::array<std::string_view, N>& names, std::string_view name) {
+  for (size_t i = 0; i < N; ++i)
+    if (names[i] == name) return static_cast<Enum>(i);
+  return std::nullopt;
+}
+}  // namespace
+
+std::string_view ToName(BonusLevel value) {
+  return NameIn(kBonusLevelNames, value);
+}
+std::string_view ToName(TruckSkinIDs value) {
+  return NameIn(kSkinNames, value);
+}
+std::string_view ToName(LightSetting value) {
+  return NameIn(kLightNames, value);
+}
+
+std::optional<BonusLevel> BonusLevelFromName(std::string_view name) {
+  return FindIn<BonusLevel>(kBonusLevelNames, name);
+}
+std::optional<TruckSkinIDs> TruckSkinFromName(std::string_view name) {
+  return FindIn<TruckSkinIDs>(kSkinNames, name);
+}
+std::optional<LightSetting> LightSettingFromName(std::string_view name) {
+  return FindIn<LightSetting>(kLightNames, name);
+}
