@@ -1,0 +1,33 @@
+#include "engine/ui_text.h"
+
+void Text::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, float alpha) {
+  const RectTransform* rt = rectTransform();
+  const Vector2 size = rt ? rt->size() : Vector2(0, 0);
+  if (size.x <= 0 || size.y <= 0 || text.empty()) return;
+  // Screen pixels per canvas unit along the rect's bottom edge.
+  float density = glm::length(corners[1] - corners[0]) / size.x;
+  if (density <= 0) density = 1;
+  const Vector2 box = size * density;
+  if (text != laidText_ || !(style == laidStyle_) || box != laidBox_) {
+    TextStyle pixels = style;
+    pixels.fontSize *= density;
+    pixels.minSize *= density;
+    pixels.maxSize *= density;
+    layout_ = TextEngine::Get().Layout(text, pixels, box);
+    laidText_ = text;
+    laidStyle_ = style;
+    laidBox_ = box;
+  }
+  const Color tintColor = FinalColor(alpha);
+  if (tintColor.w <= 0) return;
+  // Glyph rects are relative to the box's bottom-left: map them through the quad so rotated,
+  // scaled and world-space labels follow their rect.
+  for (const TextLayout::Glyph& g : layout_.glyphs) {
+    const Vector2 r0(g.rect.x / box.x, g.rect.y / box.y);
+    const Vector2 r1((g.rect.x + g.rect.width) / box.x, (g.rect.y + g.rect.height) / box.y);
+    const Vector2 pts[4] = {QuadPoint(corners, r0.x, r0.y), QuadPoint(corners, r1.x, r0.y),
+                            QuadPoint(corners, r1.x, r1.y), QuadPoint(corners, r0.x, r1.y)};
+    const Vector2 uvs[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
+    list.AddQuad(pts, uvs, g.color * tintColor, g.atlas);
+  }
+}
