@@ -107,7 +107,12 @@ TTF_Font* FontSet::Prepare(const RunFont& run) {
   const Face face = served_[Index(run.face)];
   TTF_Font* font = fonts_[Index(face)];
   if (!font) return nullptr;
-  TTF_SetFontSize(font, run.pixelSize);
+  // SDL_ttf drops its glyph cache on every size change, even to the same size.
+  int& size = sizes_[Index(face)];
+  if (size != run.pixelSize) {
+    TTF_SetFontSize(font, run.pixelSize);
+    size = run.pixelSize;
+  }
   // Only Latin has a bold file; the other scripts are emboldened by SDL_ttf.
   const bool synthetic = run.bold && face != Face::LatinBold;
   if (TTF_GetFontStyle(font) != (synthetic ? TTF_STYLE_BOLD : TTF_STYLE_NORMAL))

@@ -63,6 +63,7 @@ class FontSet {
   TextFonts files_;
   std::array<TTF_Font*, static_cast<size_t>(Face::Count)> fonts_{};
   std::array<Face, static_cast<size_t>(Face::Count)> served_{};  // which face serves each face
+  std::array<int, static_cast<size_t>(Face::Count)> sizes_{};    // each font's current pixel size
   bool loaded_ = false;
   bool anyLoaded_ = false;
   bool ttfStarted_ = false;
