@@ -2,7 +2,6 @@
 // forward is toward smaller x. Angles in the public API are degrees unless a name says radians.
 #pragma once
 
-#define GLM_FORCE_XYZW_ONLY 0
 #include <glm/glm.hpp>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
