@@ -1,5 +1,7 @@
 #include "content/scenes/scenes.h"
 
+#include "content/prefabs/placeholder_street.h"
+#include "content/prefabs/title_text.h"
 #include "core/control_garbage.h"
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
@@ -47,6 +49,6 @@ void BuildGarbageScene(Scene& scene) {
   AddDebugManager(scene);
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   AddController(scene);
-  GameObject* ground = scene.CreateObject("Ground");
-  ground->transform().SetLocalScale({200, 1, 40});
+  AddPlaceholderStreet(scene);
+  AddTitleText(scene);
 }
