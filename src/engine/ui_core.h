@@ -206,8 +206,10 @@ class UIService : public EngineService, public Overlay2DSource {
 
   // Lays out every canvas now (screen size, scalers, layout groups, fitters, rects).
   void UpdateLayout();
-  // The top-most raycast-target graphic under a screen point (null if none).
+  // The top-most raycast-target graphic under a screen point (null if none), on a fresh layout.
   Graphic* Raycast(Vector2 screenPoint);
+  // The same on the layout as it stands (the event system lays out once per frame).
+  Graphic* HitTest(Vector2 screenPoint);
   // The default projection for world-space canvases (the main camera's, set by the renderer
   // or the game).
   void SetWorldToScreen(std::function<Vector3(const Vector3&)> fn) {

@@ -204,7 +204,8 @@ void DrawNode(DrawList2D& list, GameObject& g, float alpha, const ScreenRect* cl
   alpha = GroupAlpha(g, alpha);
   const Mask* mask = ActiveMask(g);
   std::array<Vector2, 4> corners;
-  if (alpha > 0 && rt->GetScreenCorners(corners))
+  const ScreenRect r = rt->rect();
+  if (alpha > 0 && r.width > 0 && r.height > 0 && rt->GetScreenCorners(corners))
     for (Graphic* graphic : g.GetComponents<Graphic>())
       if (graphic->enabled() && (!mask || mask->showMaskGraphic))
         graphic->Populate(list, corners, alpha);
@@ -245,6 +246,11 @@ void HitNode(GameObject& g, Vector2 point, bool blocks, Graphic*& best) {
 }  // namespace
 
 Graphic* UIService::Raycast(Vector2 screenPoint) {
+  UpdateLayout();
+  return HitTest(screenPoint);
+}
+
+Graphic* UIService::HitTest(Vector2 screenPoint) {
   std::vector<Canvas*> roots = SortedRoots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     Graphic* best = nullptr;
@@ -278,7 +284,7 @@ void Execute(GameObject* g, F fn) {
 }
 
 GameObject* HitObject(UIService& ui, Vector2 p) {
-  Graphic* g = ui.Raycast(p);
+  Graphic* g = ui.HitTest(p);
   return g ? &g->gameObject() : nullptr;
 }
 }  // namespace
