@@ -313,6 +313,9 @@ void Animator::Update() {
   for (int hop = 0; hop < 8; ++hop) {
     const AnimationClip* clip = current_->clip.get();
     if (clip) {
+      // The pose first: an event that switches the object off leaves it in this pose.
+      Sample(*clip, time_);
+      if (!isActiveAndEnabled()) return;  // an Active curve switched the animator's object off
       const uint64_t generation = generation_;
       FireEvents(*clip, eventsFrom_, time_);
       if (!isActiveAndEnabled()) return;
@@ -331,7 +334,6 @@ void Animator::Update() {
     Consume(*t);
     Enter(*next, carry, -1);
   }
-  if (current_->clip) Sample(*current_->clip, time_);
 }
 
 // [SECTION] Animator: sampling
