@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <random>
 
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include "debug/debug_control.h"
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/render.h"
 #include "engine/window.h"
 #include "options.h"
 
@@ -119,15 +121,20 @@ int main(int argc, char** argv) {
   RegisterContent(engine);
   if (!ApplyDebugSwitches(opts)) return 2;
 
-  if (!opts.headless) {
-    auto window = CreateWindowService(WindowConfig{});
+  RenderService* renderer = nullptr;
+  if (opts.headless) {
+    renderer = engine.AddService(CreateNullRenderer());
+  } else {
+    std::unique_ptr<RenderService> window = CreateWindowRenderer(WindowConfig{});
     if (!window) {
       std::fprintf(stderr, "kerbside: no window could be opened (try --headless)\n");
       return 1;
     }
-    engine.AddService(std::move(window));
+    renderer = engine.AddService(std::move(window));
     Time::SetTargetFrameRate(60);
   }
+  // A stale file must not pass for this run's screenshot.
+  if (!opts.screenshot.empty()) std::filesystem::remove(opts.screenshot);
   if (!engine.LoadSceneNow("Garbage")) return 1;
 
   const auto wallStart = std::chrono::steady_clock::now();
@@ -135,6 +142,7 @@ int main(int argc, char** argv) {
   RestartCheck restarts(opts.restartEvery);
   while (!engine.quitRequested() && (opts.frames < 0 || frames < opts.frames)) {
     restarts.BeforeFrame(engine, frames);
+    if (!opts.screenshot.empty() && frames == opts.frames - 1) renderer->RequestScreenshot(opts.screenshot);
     engine.Frame();
     restarts.AfterFrame(engine);
     ++frames;
@@ -147,6 +155,10 @@ int main(int argc, char** argv) {
     std::printf("headless run: %d frames, %.2f game seconds, %.3f wall seconds, %.1fx real time\n", frames, game,
                 wall, wall > 0 ? game / wall : 0.0);
     restarts.PrintSummary();
+  }
+  if (!opts.screenshot.empty() && !std::filesystem::exists(opts.screenshot)) {
+    std::fprintf(stderr, "kerbside: the screenshot %s was not written\n", opts.screenshot.c_str());
+    return 1;
   }
   return 0;
 }

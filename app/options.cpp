@@ -13,7 +13,7 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
   return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
-         "               [--debug NAME=VALUE]... [--restart-every N]\n"
+         "               [--debug NAME=VALUE]... [--restart-every N] [--screenshot FILE]\n"
          "  --headless     no window; every frame lasts 1/60 s of game time\n"
          "  --frames N     quit after N frames\n"
          "  --seed S       seed of the random generator (the same seed replays the same street)\n"
@@ -21,7 +21,9 @@ std::string UsageText() {
          "  --debug NAME=VALUE   set one debug switch for this run (repeatable), e.g.\n"
          "                 --debug bonusLevel=Eggs --debug moreBins=true\n"
          "  --restart-every N    restart the run every N frames (a reload leak check); the\n"
-         "                 headless summary then counts the restarts and the longest reload\n";
+         "                 headless summary then counts the restarts and the longest reload\n"
+         "  --screenshot FILE    write the last of --frames N frames as a PNG file (needs the\n"
+         "                 window; SDL_VIDEODRIVER=offscreen works without a display)\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -78,10 +80,27 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--restart-every takes a whole number of 1 or more, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--screenshot") {
+      const std::string* v = value("--screenshot");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--screenshot needs a file name";
+        return std::nullopt;
+      }
+      o.screenshot = *v;
     } else {
       error = "unknown flag '" + a + "'";
       return std::nullopt;
     }
+  }
+  // A screenshot is taken of the last frame, so there must be one, drawn by the real renderer.
+  if (!o.screenshot.empty() && o.frames < 1) {
+    error = "--screenshot needs --frames N (N of 1 or more): it captures the last frame";
+    return std::nullopt;
+  }
+  if (!o.screenshot.empty() && o.headless) {
+    error = "--screenshot needs the window's renderer; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)";
+    return std::nullopt;
   }
   return o;
 }

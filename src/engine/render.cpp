@@ -295,7 +295,9 @@ void BuildPass(RenderWorld& world, const Camera& cam, const RenderFrame& frame, 
   if (pass.shadows)
     pass.shadowViewProjection = FitShadow(cam, frame.sunDirection, frame.settings.shadowDistance);
 
+  pass.shadowCasters.clear();
   const Frustum view = FrustumOf(pass.projection * pass.view);
+  const Frustum sunView = FrustumOf(pass.shadowViewProjection);
   const Vector3 forward = cam.transform().forward();
   for (MeshRenderer* r : world.meshRenderers()) {
     ++stats.renderersConsidered;
@@ -307,20 +309,23 @@ void BuildPass(RenderWorld& world, const Camera& cam, const RenderFrame& frame, 
     }
     const Matrix4x4& model = r->transform().localToWorldMatrix();
     const Bounds bounds = mesh->bounds().Transformed(model);
+    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
+    const bool transparent = material->shader == ShaderKind::Transparent;
+    const DrawItem item{0, mesh, material, model, r->castShadows, r->receiveShadows};
+    if (pass.shadows && r->castShadows && !transparent && Intersects(sunView, bounds))
+      pass.shadowCasters.push_back(item);
     if (!Intersects(view, bounds)) {
       ++stats.culled;
       continue;
     }
-    const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
-    DrawItem item{0, mesh, material, model, r->castShadows, r->receiveShadows};
-    if (material->shader == ShaderKind::Transparent) {
+    if (transparent) {
       // Far first: larger distances get smaller keys.
       const float distance = std::max(0.0f, glm::dot(bounds.center() - pass.position, forward));
-      item.sortKey = ~static_cast<uint64_t>(std::bit_cast<uint32_t>(distance));
       pass.transparent.push_back(item);
+      pass.transparent.back().sortKey = ~static_cast<uint64_t>(std::bit_cast<uint32_t>(distance));
     } else {
-      item.sortKey = (static_cast<uint64_t>(material->id()) << 32) | mesh->id();
       pass.opaque.push_back(item);
+      pass.opaque.back().sortKey = (static_cast<uint64_t>(material->id()) << 32) | mesh->id();
     }
   }
   auto byKey = [](const DrawItem& a, const DrawItem& b) { return a.sortKey < b.sortKey; };

@@ -246,9 +246,11 @@ struct CameraPass {
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;
   std::vector<EffectVertex> effects;
-  // The sun's view of what may cast shadows into this camera's view.
+  // The sun's view around the part of this camera's view within the shadow distance, and the
+  // opaque renderers inside it that cast shadows (seen by the camera or not).
   Matrix4x4 shadowViewProjection{1.0f};
   bool shadows = false;
+  std::vector<DrawItem> shadowCasters;
 };
 
 struct FrameStats {

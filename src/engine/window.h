@@ -1,17 +1,24 @@
-// The desktop window: an EngineService that owns the SDL window and its event pump. Closing the
-// window (or SDL_QUIT) asks the engine to quit.
+// The desktop window: an SDL window with an OpenGL 3.3 core context (GLES 3.0 when core GL is
+// not available) and the renderer that draws into it. It also pumps SDL's events into the
+// engine's input each frame; closing the window asks the engine to quit.
+//
+// Without a display, SDL_VIDEODRIVER=offscreen still gives a real GL context (Mesa), which is
+// how screenshots and pixel tests run.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "engine/engine.h"
+#include "engine/render.h"
 
 struct WindowConfig {
   std::string title = "Kerbside";
-  int width = 540;   // portrait, points
+  int width = 540;  // portrait, points (high-DPI screens get more pixels)
   int height = 960;
+  bool vsync = true;
+  int msaaSamples = 4;  // 0 for none; dropped when the driver refuses it
 };
 
-// Opens the window; null (and an error line naming SDL's reason) when no window can be made.
-std::unique_ptr<EngineService> CreateWindowService(const WindowConfig& config);
+// Opens the window; null (and an error line naming SDL's or GL's reason) when no window or GL
+// context can be made.
+std::unique_ptr<RenderService> CreateWindowRenderer(const WindowConfig& config);

@@ -1,0 +1,128 @@
+// The one test that draws real pixels: a window renderer on SDL's offscreen video driver (a GL
+// context on Mesa, no display server), a known scene, and pixels read back from the PNG.
+#include <stb_image.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <gtest/gtest.h>
+
+#include "content/prefabs/placeholder_street.h"
+#include "engine/render.h"
+#include "engine/window.h"
+#include "support/harness.h"
+
+namespace {
+struct Image {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgba;
+  // (x, y) in screen pixels: origin bottom-left, as the engine draws.
+  glm::ivec3 At(int x, int y) const {
+    const uint8_t* p = &rgba[(static_cast<size_t>(height - 1 - y) * width + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Image LoadPng(const std::string& path) {
+  Image img;
+  int channels = 0;
+  uint8_t* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
+  if (data) {
+    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
+    stbi_image_free(data);
+  }
+  return img;
+}
+
+// A green square in the 2D overlay, 40 px from the bottom-left corner.
+class CornerMark final : public EngineService, public Overlay2DSource {
+ public:
+  void BuildDrawList(DrawList2D& list) override { list.AddRect({40, 40, 60, 60}, {0, 1, 0, 1}); }
+};
+
+void ExpectNear(glm::ivec3 got, glm::ivec3 want, int tolerance, const char* what) {
+  EXPECT_LE(std::abs(got.x - want.x), tolerance) << what;
+  EXPECT_LE(std::abs(got.y - want.y), tolerance) << what;
+  EXPECT_LE(std::abs(got.z - want.z), tolerance) << what;
+}
+
+class GlPixelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    renderer_ = game_.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
+    ASSERT_NE(renderer_, nullptr) << "no GL window on the offscreen driver";
+  }
+  std::string Shoot(const std::string& name) {
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(path);
+    renderer_->RequestScreenshot(path);
+    game_.Step();
+    return path;
+  }
+  TestGame game_;
+  RenderService* renderer_ = nullptr;
+};
+
+TEST_F(GlPixelTest, UnlitBoxClearColourAndOverlayLandWhereTheCameraSaysTheyShould) {
+  game_.engine().AddService(std::make_unique<CornerMark>());
+  game_.Build([](Scene& s) {
+    RenderSettings::Current().fog = false;
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->set_tag("MainCamera");
+    auto* c = cam->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = {0, 0, 1, 1};
+    cam->transform().SetPosition({0, 0, -10});
+    // A red box off to the right and up: a mirrored or flipped image puts it elsewhere.
+    GameObject* box = s.CreateObject("Box");
+    box->transform().SetPosition({2, 3, 0});
+    auto* r = box->AddComponent<MeshRenderer>();
+    r->mesh = Meshes::Box();
+    r->SetSharedMaterial(std::make_shared<Material>("Red", Color{1, 0, 0, 1}, ShaderKind::Unlit));
+  });
+  const Image img = LoadPng(Shoot("kerbside-pixel-test.png"));
+  ASSERT_EQ(img.width, Screen::width());
+  ASSERT_EQ(img.height, Screen::height());
+
+  const Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  const Vector3 boxOnScreen = cam->WorldToScreenPoint({2, 3, 0});
+  ExpectNear(img.At(static_cast<int>(boxOnScreen.x), static_cast<int>(boxOnScreen.y)), {255, 0, 0},
+             2, "box");
+  // The same distance to the left and down shows the background.
+  const Vector3 mirrored = cam->WorldToScreenPoint({-2, -3, 0});
+  ExpectNear(img.At(static_cast<int>(mirrored.x), static_cast<int>(mirrored.y)), {0, 0, 255}, 2,
+             "mirror image");
+  ExpectNear(img.At(70, 70), {0, 255, 0}, 2, "overlay square");
+  ExpectNear(img.At(img.width - 70, img.height - 70), {0, 0, 255}, 2, "top-right corner");
+}
+
+TEST_F(GlPixelTest, PlaceholderStreetIsLitShadowedAndHasASky) {
+  game_.Build([](Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->AddComponent<Camera>()->fieldOfView = 50;
+    cam->transform().SetPosition({8, 9, -14});
+    cam->transform().LookAt({0, 0, 0});
+    AddPlaceholderStreet(s);
+  });
+  const Image img = LoadPng(Shoot("kerbside-placeholder-street.png"));
+  ASSERT_GT(img.width, 0);
+  const Camera* cam = Camera::main();
+  // The sky: bluish, brighter than the road.
+  const glm::ivec3 sky = img.At(img.width / 2, img.height - 5);
+  EXPECT_GT(sky.z, sky.x);
+  const Vector3 roadAt = cam->WorldToScreenPoint({0, 0.1f, -2});
+  const glm::ivec3 road = img.At(static_cast<int>(roadAt.x), static_cast<int>(roadAt.y));
+  EXPECT_LT(road.x + road.y + road.z, sky.x + sky.y + sky.z);
+  // The bottom-left corner looks at the grass before the near pavement: green-dominant.
+  const Ray ray = cam->ScreenPointToRay(Vector2(20, 20));
+  const Vector3 ground = ray.GetPoint(-ray.origin.y / ray.direction.y);
+  ASSERT_LT(ground.z, -7) << "the corner should see the grass";
+  const glm::ivec3 grass = img.At(20, 20);
+  EXPECT_GT(grass.y, grass.x);
+  EXPECT_GT(grass.y, grass.z);
+  EXPECT_EQ(game_.log().Count(LogLevel::Error, ""), 0);
+}
+}  // namespace
