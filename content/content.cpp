@@ -18,4 +18,5 @@ void DefineLayers() {
 void RegisterContent(Engine& engine) {
   DefineLayers();
   engine.RegisterScene("Garbage", BuildGarbageScene);
+  engine.RegisterScene("UIDemo", BuildUIDemoScene);
 }

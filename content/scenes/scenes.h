@@ -4,3 +4,6 @@ class Scene;
 
 // The street scene: one run of the game.
 void BuildGarbageScene(Scene& scene);
+
+// A sampler of the UI toolkit (a sliding panel, a button, a scroll list, a radial fill).
+void BuildUIDemoScene(Scene& scene);
