@@ -1,0 +1,103 @@
+// What graphics put in the draw list: fills, slices, sprites and text labels.
+#include <cmath>
+
+#include "ui_fixture.h"
+
+namespace {
+// Total area of the list's triangles (each quad is two).
+float Area(const DrawList2D& list) {
+  float a = 0;
+  for (size_t i = 0; i + 2 < list.indices.size(); i += 3) {
+    const Vector2 p = list.vertices[list.indices[i]].position,
+                  q = list.vertices[list.indices[i + 1]].position,
+                  r = list.vertices[list.indices[i + 2]].position;
+    a += std::abs((q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x)) / 2;
+  }
+  return a;
+}
+}  // namespace
+
+TEST_F(UIFixture, FillsCoverTheirShareOfTheRect) {
+  Image* image = AddImage("Fill", {.size = {200, 100}});
+  image->type = Image::Type::Filled;
+  struct Case {
+    Image::FillMethod method;
+    int origin;
+    float amount;
+  };
+  for (const Case& c :
+       {Case{Image::FillMethod::Horizontal, 0, 0.25f}, Case{Image::FillMethod::Horizontal, 1, 0.6f},
+        Case{Image::FillMethod::Vertical, 1, 0.5f}, Case{Image::FillMethod::Radial360, 2, 0.3f},
+        Case{Image::FillMethod::Radial360, 0, 0.875f}, Case{Image::FillMethod::Radial360, 3, 1}}) {
+    image->fillMethod = c.method;
+    image->fillOrigin = c.origin;
+    image->SetFillAmount(c.amount);
+    DrawList2D list;
+    ui().BuildDrawList(list);
+    // Radial fills sweep angle, not area, on a non-square rect; the corners make them exact at
+    // the quarter marks and close elsewhere.
+    const float expected =
+        c.method == Image::FillMethod::Radial360 && c.amount < 1 ? -1 : 20000 * c.amount;
+    if (expected >= 0)
+      EXPECT_NEAR(Area(list), expected, 1) << static_cast<int>(c.method) << " " << c.amount;
+    else
+      EXPECT_GT(Area(list), 0);
+  }
+  image->SetFillAmount(0.75f);  // three quarters from the top, clockwise: everything but top-left
+  DrawList2D list;
+  ui().BuildDrawList(list);
+  EXPECT_NEAR(Area(list), 15000, 1);
+  image->SetFillAmount(-3);
+  EXPECT_EQ(image->fillAmount(), 0);
+  list.Clear();
+  ui().BuildDrawList(list);
+  EXPECT_TRUE(list.vertices.empty());
+  image->SetFillAmount(7);
+  EXPECT_EQ(image->fillAmount(), 1);
+}
+
+TEST_F(UIFixture, SlicedRoundedRectKeepsItsCornersAndGroupAlphaFades) {
+  Image* image = AddImage("Button", {.size = {400, 120}});
+  image->sprite = Sprites::RoundedRect(24);
+  image->type = Image::Type::Sliced;
+  image->gameObject().AddComponent<CanvasGroup>()->alpha = 0.5f;
+  DrawList2D list;
+  ui().BuildDrawList(list);
+  ASSERT_EQ(list.vertices.size(), 9u * 4);
+  EXPECT_NEAR(Area(list), 400 * 120, 1);
+  // The bottom-left corner quad is 24 x 24 units and shows the sprite's 24-pixel corner.
+  EXPECT_EQ(list.vertices[1].position - list.vertices[0].position, Vector2(24, 0));
+  EXPECT_NEAR(list.vertices[1].uv.x, 24.0f / 50, 1e-5f);
+  EXPECT_FLOAT_EQ(list.vertices[0].color.w, 0.5f);
+  // The sprite itself: transparent outside the rounded corner, opaque in the middle.
+  Bitmap& bm = *image->sprite->bitmap;
+  EXPECT_EQ(bm.Pixel(0, 0)[3], 0);
+  EXPECT_EQ(bm.Pixel(25, 25)[3], 255);
+
+  EXPECT_EQ(Sprites::LoadPNG("/nonexistent/sprite.png"), nullptr);
+  EXPECT_EQ(game.log().Count(LogLevel::Error, "/nonexistent/sprite.png"), 1);
+}
+
+TEST_F(UIFixture, TextLabelLaysOutInItsRectAndCachesTheLayout) {
+  RectTransform* rt =
+      CreateUIObject(game.scene(), "Label", &canvasRect->transform(), {.size = {600, 200}});
+  auto* label = rt->gameObject().AddComponent<Text>();
+  label->text = "<color=#ff0000>$</color>120";
+  label->style.richText = true;
+  DrawList2D list;
+  ui().BuildDrawList(list);
+  ASSERT_FALSE(label->layout().glyphs.empty());
+  ASSERT_FALSE(list.vertices.empty());
+  EXPECT_EQ(label->layout().lines, (std::vector<std::string>{"$120"}));
+  for (const Vertex2D& v : list.vertices) {  // every glyph inside the label's box
+    EXPECT_GE(v.position.x, 540 - 300 - 0.5f);
+    EXPECT_LE(v.position.x, 540 + 300 + 0.5f);
+  }
+  EXPECT_EQ(list.vertices.front().color, Color(1, 0, 0, 1));
+  EXPECT_EQ(ui().Raycast({540, 960}), nullptr);  // labels let touches through
+  // On a half-size screen the layout is redone at half the pixel size.
+  game.engine().input().SetScreenSize(540, 960);
+  list.Clear();
+  ui().BuildDrawList(list);
+  EXPECT_EQ(label->laidBox(), Vector2(300, 100));
+}
