@@ -5,6 +5,7 @@
 #include "core/control_garbage.h"
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
+#include "engine/camera.h"
 #include "engine/scene.h"
 
 namespace {
@@ -25,10 +26,18 @@ void AddCameras(Scene& scene) {
   cam->set_tag("MainCamera");
   cam->transform().SetPosition({8, 9, -14});
   cam->transform().LookAt({0, 0, 0});
+  Camera* view = cam->AddComponent<Camera>();
+  view->fieldOfView = 50;
+  view->farClipPlane = 400;
   // Authored under the main camera so it starts where the view is; setup detaches it, keeping
   // its world pose, so camera moves never shift the levers' touch mapping.
   GameObject* input = scene.CreateObject("Input Camera", &cam->transform());
   input->transform().SetLocalPosition({0, 0, 0});
+  // Orthographic and disabled: it never renders, it only turns fingers into world points.
+  Camera* inputView = input->AddComponent<Camera>();
+  inputView->orthographic = true;
+  inputView->orthographicSize = 10;
+  inputView->set_enabled(false);
 }
 
 // The controller's object; the managers that share it join it as their subsystems land.
