@@ -14,6 +14,7 @@ bool ParseNumber(const std::string& text, T& out) {
 std::string UsageText() {
   return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
          "               [--debug NAME=VALUE]... [--restart-every N] [--screenshot FILE]\n"
+         "               [--scene NAME]\n"
          "  --headless     no window; every frame lasts 1/60 s of game time\n"
          "  --frames N     quit after N frames\n"
          "  --seed S       seed of the random generator (the same seed replays the same street)\n"
@@ -23,7 +24,9 @@ std::string UsageText() {
          "  --restart-every N    restart the run every N frames (a reload leak check); the\n"
          "                 headless summary then counts the restarts and the longest reload\n"
          "  --screenshot FILE    write the last of --frames N frames as a PNG file (needs the\n"
-         "                 window; SDL_VIDEODRIVER=offscreen works without a display)\n";
+         "                 window; SDL_VIDEODRIVER=offscreen works without a display)\n"
+         "  --scene NAME         start in another registered scene (UIDemo, Languages);\n"
+         "                 default Garbage, the street\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -80,6 +83,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--restart-every takes a whole number of 1 or more, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--scene") {
+      const std::string* v = value("--scene");
+      if (!v) return std::nullopt;
+      if (v->empty()) {
+        error = "--scene needs a scene name";
+        return std::nullopt;
+      }
+      o.scene = *v;
     } else if (a == "--screenshot") {
       const std::string* v = value("--screenshot");
       if (!v) return std::nullopt;
@@ -99,7 +110,9 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     return std::nullopt;
   }
   if (!o.screenshot.empty() && o.headless) {
-    error = "--screenshot needs the window's renderer; drop --headless (SDL_VIDEODRIVER=offscreen needs no display)";
+    error =
+        "--screenshot needs the window's renderer; drop --headless (SDL_VIDEODRIVER=offscreen "
+        "needs no display)";
     return std::nullopt;
   }
   return o;

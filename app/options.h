@@ -16,8 +16,9 @@ struct Options {
   bool help = false;
   // --debug name=value, in the order given; the game checks names and values.
   std::vector<std::pair<std::string, std::string>> debugSwitches;
-  int restartEvery = 0;  // --restart-every N: restart the run every N frames (0: never)
-  std::string screenshot;  // --screenshot FILE: the last frame as PNG (empty: none)
+  int restartEvery = 0;           // --restart-every N: restart the run every N frames (0: never)
+  std::string screenshot;         // --screenshot FILE: the last frame as PNG (empty: none)
+  std::string scene = "Garbage";  // --scene NAME: the scene to start in
 };
 
 // Parses argv (without the program name). On a bad flag returns nullopt and sets `error`.

@@ -19,4 +19,5 @@ void RegisterContent(Engine& engine) {
   DefineLayers();
   engine.RegisterScene("Garbage", BuildGarbageScene);
   engine.RegisterScene("UIDemo", BuildUIDemoScene);
+  engine.RegisterScene("Languages", BuildLanguagesScene);
 }

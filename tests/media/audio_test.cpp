@@ -112,7 +112,8 @@ class AudioPlayback : public ::testing::TestWithParam<bool> {
 
 TEST_P(AudioPlayback, ServiceOpensTheDeviceOnlyWhenAsked) {
   EXPECT_EQ(service->deviceOpen(), GetParam());
-  EXPECT_EQ(game.log().Count(LogLevel::Warning, "silent"), 1);
+  // A headless run is silent by design (a plain line); a missing or dummy device is a warning.
+  EXPECT_EQ(game.log().Count(GetParam() ? LogLevel::Warning : LogLevel::Info, "silent"), 1);
 }
 
 TEST_P(AudioPlayback, ANonLoopingClipStopsAfterItsLength) {

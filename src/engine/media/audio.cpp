@@ -155,7 +155,7 @@ struct AudioService::Converted {
 
 AudioService::AudioService(AudioConfig config) : config_(config) {
   if (!config_.openDevice) {
-    LogWarning("Audio: no sound device in a headless run; audio is silent");
+    Log("Audio: headless run; audio is silent");  // by design, not a problem
     return;
   }
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
