@@ -1,0 +1,1061 @@
+// PhysicsWorld: registration, the step, transform sync and message dispatch.
+//
+// [SECTION] Helpers and shapes
+// [SECTION] World set-up and the layer matrix
+// [SECTION] Registration
+// [SECTION] Flush: resolving colliders, building bodies and joints, syncing poses
+// [SECTION] The step and write-back
+// [SECTION] Contacts and messages
+#include "engine/bullet/world.h"
+
+#include <BulletCollision/CollisionDispatch/btCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionDispatch/btCompoundCompoundCollisionAlgorithm.h>
+#include <BulletCollision/CollisionShapes/btEmptyShape.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpa2.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/log.h"
+
+namespace physics_detail {
+
+// [SECTION] Helpers and shapes
+
+namespace {
+// Points closer than this count as touching, so resting contacts that hover at the solver's
+// tolerance do not flicker between enter and exit.
+constexpr float kContactOffset = 0.01f;
+constexpr float kMinExtent = 1e-4f;
+
+btVector3 AbsScale(const Vector3& s) {
+  return {std::abs(s.x), std::abs(s.y), std::abs(s.z)};
+}
+
+int Depth(const Transform* t) {
+  int d = 0;
+  for (const Transform* p = t->parent(); p; p = p->parent()) ++d;
+  return d;
+}
+
+// The layer matrix applies to compound children too: Bullet asks before each child pair.
+bool ChildPairAllowed(const btCollisionShape* s0, const btCollisionShape* s1) {
+  const auto* a = static_cast<const ColliderRecord*>(s0->getUserPointer());
+  const auto* b = static_cast<const ColliderRecord*>(s1->getUserPointer());
+  if (!a || !b) return true;
+  return a->world->LayersCollide(a->layer, b->layer);
+}
+
+bool IsTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
+// Trigger pairs get no contact manifold: Bullet's penetration depth for a shape deep inside a
+// trigger is the distance to the nearest face, which reads as "touching" when the shape rests
+// against a face from inside. TriggerOverlap tests them instead.
+void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                  const btDispatcherInfo& info) {
+  if (IsTriggerObject(static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject)) ||
+      IsTriggerObject(static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject)))
+    return;
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+}
+
+// GJK on the shapes' cores decides intersection robustly (containment included); the margins
+// (a sphere's radius, a box's rounding) are added back to the core distance.
+bool ShapesOverlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
+                   const btTransform& tb) {
+  btGjkEpaSolver2::sResults r;
+  if (!btGjkEpaSolver2::Distance(a, ta, b, tb, tb.getOrigin() - ta.getOrigin(), r))
+    return r.status == btGjkEpaSolver2::sResults::Penetrating;
+  return r.distance <= a->getMargin() + b->getMargin() + 1e-4f;
+}
+
+class PairFilter final : public btOverlapFilterCallback {
+ public:
+  explicit PairFilter(const PhysicsWorld& w) : world_(w) {}
+  bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+    return world_.PairAllowed(static_cast<const btCollisionObject*>(p0->m_clientObject),
+                              static_cast<const btCollisionObject*>(p1->m_clientObject));
+  }
+
+ private:
+  const PhysicsWorld& world_;
+};
+}  // namespace
+
+bool IsFinite(const Vector3& v) {
+  return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+bool IsFinite(const Quaternion& q) {
+  return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
+}
+
+std::unique_ptr<btConvexShape> MakeShape(const Collider::ShapeDesc& d, const Vector3& scale,
+                                         const std::string& owner) {
+  const btVector3 s = AbsScale(scale);
+  switch (d.kind) {
+    case Collider::ShapeDesc::Box: {
+      const btVector3 h = ToBt(d.halfExtents) * s;
+      return std::make_unique<btBoxShape>(btVector3(
+          std::max(h.x(), kMinExtent), std::max(h.y(), kMinExtent), std::max(h.z(), kMinExtent)));
+    }
+    case Collider::ShapeDesc::Sphere:
+      return std::make_unique<btSphereShape>(std::max(d.radius * s[s.maxAxis()], kMinExtent));
+    case Collider::ShapeDesc::Capsule: {
+      const int a = d.axis;
+      const float along = s[a];
+      const float across = std::max(s[(a + 1) % 3], s[(a + 2) % 3]);
+      const float r = std::max(d.radius * across, kMinExtent);
+      const float cylinder = std::max(d.height * along - 2 * r, 0.0f);
+      if (a == 0) return std::make_unique<btCapsuleShapeX>(r, cylinder);
+      if (a == 2) return std::make_unique<btCapsuleShapeZ>(r, cylinder);
+      return std::make_unique<btCapsuleShape>(r, cylinder);
+    }
+    case Collider::ShapeDesc::Hull: {
+      auto hull = std::make_unique<btConvexHullShape>();
+      if (d.points)
+        for (const Vector3& p : *d.points) hull->addPoint(ToBt(p) * s, false);
+      hull->recalcLocalAabb();
+      btVector3 mn, mx;
+      hull->getAabb(btTransform::getIdentity(), mn, mx);
+      const btVector3 span = mx - mn - btVector3(2, 2, 2) * hull->getMargin();
+      if (!d.points || d.points->size() < 4 || span.minAxis() < 0 ||
+          span[span.minAxis()] < kMinExtent) {
+        LogError(
+            Str("ConvexHullCollider on '", owner, "': the points span no volume at this scale"));
+        return nullptr;
+      }
+      hull->optimizeConvexHull();
+      return hull;
+    }
+  }
+  return nullptr;
+}
+
+float ShapeVolume(const Collider::ShapeDesc& d, const Vector3& scale) {
+  const btVector3 s = AbsScale(scale);
+  switch (d.kind) {
+    case Collider::ShapeDesc::Box: {
+      const btVector3 h = ToBt(d.halfExtents) * s;
+      return 8 * h.x() * h.y() * h.z();
+    }
+    case Collider::ShapeDesc::Sphere: {
+      const float r = d.radius * s[s.maxAxis()];
+      return 4.18879f * r * r * r;
+    }
+    case Collider::ShapeDesc::Capsule: {
+      const float r = d.radius * std::max(s[(d.axis + 1) % 3], s[(d.axis + 2) % 3]);
+      const float cyl = std::max(d.height * s[d.axis] - 2 * r, 0.0f);
+      return 3.14159f * r * r * cyl + 4.18879f * r * r * r;
+    }
+    case Collider::ShapeDesc::Hull: {
+      if (!d.points || d.points->empty()) return 0;
+      Vector3 mn = (*d.points)[0] * scale, mx = mn;
+      for (const Vector3& p : *d.points) {
+        mn = glm::min(mn, p * scale);
+        mx = glm::max(mx, p * scale);
+      }
+      const Vector3 e = mx - mn;
+      return std::abs(e.x * e.y * e.z) * 0.5f;  // a hull fills about half its box
+    }
+  }
+  return 0;
+}
+
+btTransform ColliderPose(const Collider& c) {
+  const Transform& t = c.transform();
+  return ToBt(t.TransformPoint(c.center()), t.rotation());
+}
+
+// [SECTION] World set-up and the layer matrix
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
+                                                     solver_.get(), config_.get());
+  world_->setGravity(btVector3(0, -9.81f, 0));
+  // Static colliders only move when game code moves them; Flush updates their bounds then.
+  world_->setForceUpdateAllAabbs(false);
+  filter_ = std::make_unique<PairFilter>(*this);
+  world_->getPairCache()->setOverlapFilterCallback(filter_.get());
+  dispatcher_->setNearCallback(&NearCallback);
+  gCompoundChildShapePairCallback = &ChildPairAllowed;
+  gCompoundCompoundChildShapePairCallback = &ChildPairAllowed;
+  std::fill(std::begin(matrix_), std::end(matrix_), 0xffffffffu);
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& j : joints_) DestroyJoint(*j);
+  for (auto& c : colliders_) RemoveObjectFromWorld(*c);
+  for (auto& b : bodies_) RemoveBodyFromWorld(*b);
+  // Components that outlive the world (never in a normal shutdown) must not reach it.
+  for (auto& c : colliders_)
+    if (Collider* col = c->collider.get()) col->record_ = nullptr;
+  for (auto& b : bodies_)
+    if (Rigidbody* rb = b->rigidbody.get()) rb->record_ = nullptr;
+  for (auto& j : joints_)
+    if (Joint* jt = j->joint.get()) jt->record_ = nullptr;
+  if (gCompoundChildShapePairCallback == &ChildPairAllowed)
+    gCompoundChildShapePairCallback = nullptr;
+  if (gCompoundCompoundChildShapePairCallback == &ChildPairAllowed)
+    gCompoundCompoundChildShapePairCallback = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::Find() {
+  Engine* e = Engine::Current();
+  return e ? e->GetService<PhysicsWorld>() : nullptr;
+}
+
+PhysicsWorld& PhysicsWorld::Get() {
+  Engine& e = Engine::Require();
+  if (auto* w = e.GetService<PhysicsWorld>()) return *w;
+  return *e.AddService(std::make_unique<PhysicsWorld>());
+}
+
+void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
+  const uint32_t ba = 1u << b, bb = 1u << a;
+  if (collide) {
+    matrix_[a] |= ba;
+    matrix_[b] |= bb;
+  } else {
+    matrix_[a] &= ~ba;
+    matrix_[b] &= ~bb;
+  }
+  Refilter(ba | bb);
+}
+
+// Re-inserts every object on those layers so the broadphase forgets or finds their pairs anew.
+void PhysicsWorld::Refilter(uint32_t layerBits) {
+  for (auto& b : bodies_)
+    if (b->inWorld && (b->layerBits & layerBits)) {
+      RemoveBodyFromWorld(*b);
+      AddBodyToWorld(*b);
+    }
+  for (auto& c : colliders_)
+    if (c->object && c->object->getBroadphaseHandle() && ((1u << c->layer) & layerBits)) {
+      RemoveObjectFromWorld(*c);
+      AddObjectToWorld(*c);
+    }
+}
+
+namespace {
+struct ObjectInfo {
+  const BodyRecord* body = nullptr;  // the body it is or rides on
+  uint32_t layers = 0;
+  bool trigger = false;
+  bool dynamic = false;
+};
+ObjectInfo InfoOf(const btCollisionObject* o) {
+  ObjectInfo i;
+  if (o->getUserIndex() == static_cast<int>(RecordKind::Body)) {
+    i.body = static_cast<const BodyRecord*>(o->getUserPointer());
+    i.layers = i.body->layerBits;
+    i.dynamic = !o->isKinematicObject();
+  } else if (o->getUserIndex() == static_cast<int>(RecordKind::Collider)) {
+    const auto* c = static_cast<const ColliderRecord*>(o->getUserPointer());
+    i.body = c->body;
+    i.layers = 1u << c->layer;
+    i.trigger = c->trigger;
+  }
+  return i;
+}
+}  // namespace
+
+bool PhysicsWorld::PairAllowed(const btCollisionObject* a, const btCollisionObject* b) const {
+  const ObjectInfo ia = InfoOf(a), ib = InfoOf(b);
+  if (!ia.body && !ib.body) return false;  // static with static, triggers included
+  if (ia.body == ib.body) return false;    // a body's own riding triggers
+  if (ia.trigger || ib.trigger) {
+    if (ia.trigger && ib.trigger && !(ia.body && ib.body)) return false;
+  } else if (!ia.dynamic && !ib.dynamic) {
+    return false;  // kinematic against kinematic or static
+  }
+  uint32_t maskA = 0;
+  for (uint32_t bits = ia.layers; bits; bits &= bits - 1) maskA |= matrix_[__builtin_ctz(bits)];
+  return (maskA & ib.layers) != 0;
+}
+
+uint32_t PhysicsWorld::LayerBitsOf(const BodyRecord& b) const {
+  uint32_t bits = 1u << b.layer;
+  for (const ColliderRecord* c : b.solids) bits |= 1u << c->layer;
+  return bits;
+}
+
+ColliderRecord* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) {
+  if (o->getUserIndex() == static_cast<int>(RecordKind::Collider))
+    return static_cast<ColliderRecord*>(o->getUserPointer());
+  if (o->getUserIndex() != static_cast<int>(RecordKind::Body)) return nullptr;
+  const btCollisionShape* shape = o->getCollisionShape();
+  if (shape->isCompound()) {
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    if (childIndex < 0 || childIndex >= compound->getNumChildShapes()) return nullptr;
+    shape = compound->getChildShape(childIndex);
+  }
+  return static_cast<ColliderRecord*>(shape->getUserPointer());
+}
+
+// [SECTION] Registration
+
+void PhysicsWorld::Register(Rigidbody& rb) {
+  auto rec = std::make_unique<BodyRecord>();
+  rec->world = this;
+  rec->rigidbody = &rb;
+  rec->transform = &rb.transform();
+  rb.record_ = rec.get();
+  // Colliders below that were static or part of a body further up now belong to this one.
+  for (Collider* c : rb.gameObject().GetComponentsInChildren<Collider>(true))
+    if (c->record_ && !c->record_->pending && NearestBody(c->gameObject()) == rec.get())
+      DetachCollider(*c->record_);
+  bodies_.push_back(std::move(rec));
+  bodiesDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Rigidbody& rb) {
+  BodyRecord* rec = rb.record_;
+  if (!rec) return;
+  if (rec->body) {
+    rb.velocity_ = ToGlm(rec->body->getLinearVelocity());
+    rb.angularVelocity_ = ToGlm(rec->body->getAngularVelocity());
+  }
+  for (JointRecord* j : std::vector<JointRecord*>(rec->joints)) {
+    DestroyJoint(*j);
+    j->dirty = true;
+  }
+  while (!rec->solids.empty()) DetachCollider(*rec->solids.back());
+  while (!rec->triggers.empty()) DetachCollider(*rec->triggers.back());
+  RemoveBodyFromWorld(*rec);
+  rb.record_ = nullptr;
+  std::erase_if(bodies_, [rec](const std::unique_ptr<BodyRecord>& b) { return b.get() == rec; });
+  bodiesDirty_ = true;
+}
+
+void PhysicsWorld::Register(Collider& c) {
+  auto rec = std::make_unique<ColliderRecord>();
+  rec->collider = &c;
+  rec->transform = &c.transform();
+  rec->world = this;
+  rec->trigger = c.isTrigger();
+  rec->layer = c.gameObject().layer();
+  c.record_ = rec.get();
+  colliders_.push_back(std::move(rec));
+  bodiesDirty_ = true;
+}
+
+void PhysicsWorld::Unregister(Collider& c, bool sendExits) {
+  ColliderRecord* rec = c.record_;
+  if (!rec) return;
+  DropPairsOf(c);
+  if (!sendExits) exits_.clear();
+  DetachCollider(*rec);
+  RemoveObjectFromWorld(*rec);
+  c.record_ = nullptr;
+  std::erase_if(colliders_,
+                [rec](const std::unique_ptr<ColliderRecord>& r) { return r.get() == rec; });
+  if (!dispatching_) FlushExits();
+}
+
+void PhysicsWorld::Register(Joint& j) {
+  auto rec = std::make_unique<JointRecord>();
+  rec->joint = &j;
+  rec->world = this;
+  j.record_ = rec.get();
+  joints_.push_back(std::move(rec));
+  CaptureFrames(j);
+}
+
+void PhysicsWorld::Unregister(Joint& j) {
+  JointRecord* rec = j.record_;
+  if (!rec) return;
+  DestroyJoint(*rec);
+  j.record_ = nullptr;
+  std::erase_if(joints_, [rec](const std::unique_ptr<JointRecord>& r) { return r.get() == rec; });
+}
+
+BodyRecord* PhysicsWorld::NearestBody(GameObject& g) const {
+  for (Transform* t = &g.transform(); t; t = t->parent())
+    if (auto* rb = t->gameObject().GetComponent<Rigidbody>(); rb && rb->record_) return rb->record_;
+  return nullptr;
+}
+
+void PhysicsWorld::DetachCollider(ColliderRecord& c) {
+  if (BodyRecord* b = c.body) {
+    std::erase(b->solids, &c);
+    std::erase(b->triggers, &c);
+    if (!c.trigger) b->dirty = true;
+  }
+  RemoveObjectFromWorld(c);
+  c.object.reset();
+  c.body = nullptr;
+  c.pending = true;
+  bodiesDirty_ = true;
+}
+
+void PhysicsWorld::MarkShapeDirty(ColliderRecord& c) {
+  c.shapeDirty = true;
+  if (c.body && !c.trigger) c.body->dirty = true;
+}
+
+// [SECTION] Flush
+
+void PhysicsWorld::Flush() {
+  if (bodiesDirty_) {
+    bodiesDirty_ = false;
+    for (auto& c : colliders_)
+      if (c->pending) ResolveCollider(*c);
+    for (auto& b : bodies_) b->depth = Depth(b->transform.get());
+    std::stable_sort(bodies_.begin(), bodies_.end(),
+                     [](const auto& x, const auto& y) { return x->depth < y->depth; });
+  }
+  for (auto& b : bodies_)
+    if (b->dirty) RebuildBody(*b);
+  for (auto& j : joints_)
+    if (j->dirty) BuildJoint(*j);
+  SyncBodies();
+  SyncColliders();
+}
+
+void PhysicsWorld::BuildShape(ColliderRecord& c, const Vector3& scale) {
+  Collider* col = c.collider.get();
+  c.shape = MakeShape(col->shapeDesc(), scale, col->gameObject().name());
+  if (!c.shape)
+    c.shape = std::make_unique<btSphereShape>(kMinExtent);  // a degenerate hull: a point
+  c.shape->setUserPointer(&c);
+  c.shapeScale = scale;
+  c.shapeDirty = false;
+}
+
+void PhysicsWorld::ResolveCollider(ColliderRecord& c) {
+  Collider* col = c.collider.get();
+  if (!col) return;
+  c.pending = false;
+  c.trigger = col->isTrigger();
+  c.layer = col->gameObject().layer();
+  if (BodyRecord* b = NearestBody(col->gameObject())) {
+    c.body = b;
+    (c.trigger ? b->triggers : b->solids).push_back(&c);
+    b->dirty = true;  // the rebuild places the collider in the body
+    return;
+  }
+  const Transform& t = col->transform();
+  BuildShape(c, t.lossyScale());
+  c.object = std::make_unique<btCollisionObject>();
+  c.object->setCollisionShape(c.shape.get());
+  c.object->setWorldTransform(ColliderPose(*col));
+  c.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                              (c.trigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+  ApplyMaterial(c);
+  c.version = t.worldVersion();
+  AddObjectToWorld(c);
+}
+
+void PhysicsWorld::AddObjectToWorld(ColliderRecord& c) {
+  if (!c.object || c.object->getBroadphaseHandle()) return;
+  c.object->setUserPointer(&c);
+  c.object->setUserIndex(static_cast<int>(RecordKind::Collider));
+  world_->addCollisionObject(c.object.get());
+}
+
+void PhysicsWorld::RemoveObjectFromWorld(ColliderRecord& c) {
+  if (c.object && c.object->getBroadphaseHandle()) world_->removeCollisionObject(c.object.get());
+}
+
+void PhysicsWorld::AddBodyToWorld(BodyRecord& b) {
+  if (b.inWorld || !b.body) return;
+  world_->addRigidBody(b.body.get());
+  b.inWorld = true;
+  ApplyBodySettings(b);
+}
+
+void PhysicsWorld::RemoveBodyFromWorld(BodyRecord& b) {
+  if (!b.inWorld) return;
+  world_->removeRigidBody(b.body.get());
+  b.inWorld = false;
+}
+
+void PhysicsWorld::ApplyMaterial(ColliderRecord& c) {
+  Collider* col = c.collider.get();
+  btCollisionObject* o =
+      c.object ? c.object.get() : (c.body && c.body->body ? c.body->body.get() : nullptr);
+  if (!col || !o) return;
+  // A compound body has one material: its first solid collider's.
+  if (c.body && !c.trigger && !c.body->solids.empty() && c.body->solids.front() != &c) return;
+  o->setFriction(col->friction());
+  o->setRestitution(col->bounciness());
+}
+
+void PhysicsWorld::RebuildBody(BodyRecord& b) {
+  Rigidbody* rb = b.rigidbody.get();
+  if (!rb) return;
+  b.dirty = false;
+  RemoveBodyFromWorld(b);
+  Transform& t = rb->transform();
+  const Vector3 objPos = t.position();
+  const Quaternion objRot = t.rotation();
+  const btTransform objectPose = ToBt(objPos, objRot);
+  const btTransform toLocal = objectPose.inverse();
+  b.scale = t.lossyScale();
+  b.layer = rb->gameObject().layer();
+
+  // Children: shapes at their scale and poses relative to the body object.
+  float volume = 0;
+  Vector3 centroid{0, 0, 0};
+  for (ColliderRecord* c : b.solids) {
+    Collider* col = c->collider.get();
+    const Vector3 scale = col->transform().lossyScale();
+    if (c->shapeDirty || c->shapeScale != scale || !c->shape) BuildShape(*c, scale);
+    c->layer = col->gameObject().layer();
+    c->toObject = toLocal * ColliderPose(*col);
+    c->version = col->transform().worldVersion();
+    const float v = std::max(ShapeVolume(col->shapeDesc(), scale), 1e-9f);
+    volume += v;
+    centroid += ToGlm(c->toObject.getOrigin()) * v;
+  }
+  if (rb->centerOfMassSet_)
+    b.com = rb->centerOfMass_ * b.scale;
+  else
+    b.com = volume > 0 ? centroid / volume : Vector3(0, 0, 0);
+  const btTransform toBody = b.ObjectToBody().inverse();
+
+  btCollisionShape* shape = nullptr;
+  b.ownShape.reset();
+  const bool single = b.solids.size() == 1 &&
+                      (toBody * b.solids[0]->toObject).getOrigin().length2() < 1e-10f &&
+                      std::abs(b.solids[0]->toObject.getRotation().getW()) > 1 - 1e-7f;
+  if (single) {
+    shape = b.solids[0]->shape.get();
+    b.solids[0]->local = btTransform::getIdentity();
+  } else if (b.solids.empty()) {
+    b.ownShape = std::make_unique<btEmptyShape>();
+    shape = b.ownShape.get();
+  } else {
+    auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(b.solids.size()));
+    for (ColliderRecord* c : b.solids) {
+      c->local = toBody * c->toObject;
+      compound->addChildShape(c->local, c->shape.get());
+    }
+    shape = compound.get();
+    b.ownShape = std::move(compound);
+  }
+
+  // Inertia per kilogram: each child's own plus its offset from the centre of mass (an
+  // axis-aligned sum); ApplyBodySettings scales it by the mass.
+  const float mass = 1;
+  btVector3 inertia(0, 0, 0);
+  for (ColliderRecord* c : b.solids) {
+    const float share =
+        volume > 0
+            ? mass * std::max(ShapeVolume(c->collider->shapeDesc(), c->shapeScale), 1e-9f) / volume
+            : mass / static_cast<float>(b.solids.size());
+    btVector3 ci;
+    c->shape->calculateLocalInertia(share, ci);
+    const btVector3 d = (toBody * c->toObject).getOrigin();
+    inertia += ci + share * btVector3(d.y() * d.y() + d.z() * d.z(), d.x() * d.x() + d.z() * d.z(),
+                                      d.x() * d.x() + d.y() * d.y());
+  }
+  b.inertia = b.solids.empty() ? btVector3(1, 1, 1) : inertia;
+
+  const btTransform bodyPose = objectPose * b.ObjectToBody();
+  if (!b.body) {
+    btRigidBody::btRigidBodyConstructionInfo info(rb->mass_, nullptr, shape, b.inertia * rb->mass_);
+    b.body = std::make_unique<btRigidBody>(info);
+    b.body->setUserPointer(&b);
+    b.body->setUserIndex(static_cast<int>(RecordKind::Body));
+    b.body->setLinearVelocity(ToBt(rb->velocity_));
+    b.body->setAngularVelocity(ToBt(rb->angularVelocity_));
+  } else {
+    b.body->setCollisionShape(shape);
+  }
+  b.body->setWorldTransform(bodyPose);
+  b.body->setInterpolationWorldTransform(bodyPose);
+  b.version = t.worldVersion();
+  b.layerBits = LayerBitsOf(b);
+  if (!b.solids.empty()) ApplyMaterial(*b.solids.front());
+
+  for (ColliderRecord* c : b.triggers) {
+    Collider* col = c->collider.get();
+    const Vector3 scale = col->transform().lossyScale();
+    if (c->shapeDirty || c->shapeScale != scale || !c->shape) BuildShape(*c, scale);
+    c->layer = col->gameObject().layer();
+    c->toObject = toLocal * ColliderPose(*col);
+    c->local = toBody * c->toObject;
+    RemoveObjectFromWorld(*c);
+    if (!c->object) c->object = std::make_unique<btCollisionObject>();
+    c->object->setCollisionShape(c->shape.get());
+    c->object->setCollisionFlags(btCollisionObject::CF_KINEMATIC_OBJECT |
+                                 btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    c->object->setActivationState(DISABLE_DEACTIVATION);
+    c->object->setWorldTransform(bodyPose * c->local);
+    c->version = col->transform().worldVersion();
+    AddObjectToWorld(*c);
+  }
+  AddBodyToWorld(b);
+  for (JointRecord* j : std::vector<JointRecord*>(b.joints)) {
+    DestroyJoint(*j);
+    j->dirty = true;
+  }
+}
+
+void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
+  Rigidbody* rb = b.rigidbody.get();
+  btRigidBody* body = b.body.get();
+  if (!rb || !body) return;
+  const bool kinematic = rb->isKinematic_;
+  if (kinematic != body->isKinematicObject() && b.inWorld) {
+    // The dynamics world sorts bodies by kind when they are added.
+    world_->removeRigidBody(body);
+    body->setCollisionFlags(
+        kinematic ? body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT
+                  : body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+    body->setMassProps(kinematic ? 0 : rb->mass_,
+                       kinematic ? btVector3(0, 0, 0) : b.inertia * rb->mass_);
+    world_->addRigidBody(body);
+  } else {
+    body->setCollisionFlags(
+        kinematic ? body->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT
+                  : body->getCollisionFlags() & ~btCollisionObject::CF_KINEMATIC_OBJECT);
+  }
+  if (kinematic) {
+    body->setMassProps(0, btVector3(0, 0, 0));
+    body->setLinearVelocity(btVector3(0, 0, 0));
+    body->setAngularVelocity(btVector3(0, 0, 0));
+    body->forceActivationState(DISABLE_DEACTIVATION);
+  } else {
+    body->setMassProps(rb->mass_, b.inertia * rb->mass_);
+    if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
+    body->activate(true);
+  }
+  body->updateInertiaTensor();
+  if (rb->useGravity_) {
+    body->setFlags(body->getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(world_->getGravity());
+  } else {
+    body->setFlags(body->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    body->setGravity(btVector3(0, 0, 0));
+  }
+  // Drag d removes d * dt of the velocity per step; Bullet's damping is a per-second fraction.
+  const float dt = static_cast<float>(Engine::Require().time().fixedDeltaTime);
+  auto damping = [dt](float drag) {
+    return drag <= 0
+               ? 0.0f
+               : std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
+  };
+  body->setDamping(damping(rb->drag_), damping(rb->angularDrag_));
+  const uint32_t f = rb->constraints_;
+  using namespace RigidbodyConstraints;
+  body->setLinearFactor(btVector3(f & FreezePositionX ? 0 : 1, f & FreezePositionY ? 0 : 1,
+                                  f & FreezePositionZ ? 0 : 1));
+  body->setAngularFactor(btVector3(f & FreezeRotationX ? 0 : 1, f & FreezeRotationY ? 0 : 1,
+                                   f & FreezeRotationZ ? 0 : 1));
+}
+
+void PhysicsWorld::Teleport(BodyRecord& b, const btTransform& objectPose) {
+  if (!b.body) return;
+  const btTransform pose = objectPose * b.ObjectToBody();
+  b.body->setWorldTransform(pose);
+  b.body->setInterpolationWorldTransform(pose);
+  if (b.inWorld) world_->updateSingleAabb(b.body.get());
+  if (!b.body->isKinematicObject()) b.body->activate(true);
+}
+
+void PhysicsWorld::SyncBodies() {
+  for (auto& bp : bodies_) {
+    BodyRecord& b = *bp;
+    if (!b.body) continue;
+    Transform* t = b.transform.get();
+    GameObject& g = t->gameObject();
+    if (g.layer() != b.layer) {
+      b.layer = g.layer();
+      b.layerBits = LayerBitsOf(b);
+      RemoveBodyFromWorld(b);
+      AddBodyToWorld(b);
+    }
+    const uint64_t v = t->worldVersion();
+    if (v != b.version) {
+      if (t->lossyScale() != b.scale) {
+        RebuildBody(b);
+      } else {
+        Teleport(b, ToBt(t->position(), t->rotation()));
+        b.version = v;
+      }
+    }
+    if (b.kinematicMove && b.body->isKinematicObject()) {
+      // Only the target pose: Bullet derives the sweep's velocity from the previous one.
+      b.body->setWorldTransform(b.moveTarget * b.ObjectToBody());
+      world_->updateSingleAabb(b.body.get());
+    }
+    b.startVelocity = ToGlm(b.body->getLinearVelocity());
+  }
+}
+
+void PhysicsWorld::SyncColliders() {
+  for (auto& cp : colliders_) {
+    ColliderRecord& c = *cp;
+    if (c.pending) continue;
+    Collider* col = c.collider.get();
+    const int layer = col->gameObject().layer();
+    if (c.body) {
+      if (layer != c.layer) {
+        c.layer = layer;
+        if (!c.trigger) {
+          c.body->layerBits = LayerBitsOf(*c.body);
+          Refilter(1u << layer);
+        } else {
+          RemoveObjectFromWorld(c);
+          AddObjectToWorld(c);
+        }
+      }
+      if (c.trigger && c.body->body) {
+        if (c.shapeDirty) {
+          c.body->dirty = true;
+          continue;
+        }
+        if (c.body->body->isActive() || c.body->kinematicMove) {
+          c.object->setWorldTransform(c.body->body->getWorldTransform() * c.local);
+          world_->updateSingleAabb(c.object.get());
+        }
+      }
+      continue;
+    }
+    const Transform& t = col->transform();
+    const uint64_t v = t.worldVersion();
+    if (v == c.version && !c.shapeDirty && layer == c.layer) continue;
+    c.version = v;
+    RemoveObjectFromWorld(c);
+    c.layer = layer;
+    if (c.shapeDirty || t.lossyScale() != c.shapeScale) {
+      BuildShape(c, t.lossyScale());
+      c.object->setCollisionShape(c.shape.get());
+    }
+    c.object->setWorldTransform(ColliderPose(*col));
+    AddObjectToWorld(c);
+  }
+}
+
+// [SECTION] The step and write-back
+
+void PhysicsWorld::FixedStep(float dt) {
+  ++steps_;
+  Flush();
+  UpdateDrives();
+  world_->stepSimulation(dt, 0, dt);
+  WriteBack();
+  CollectContacts();
+  Dispatch();
+}
+
+void PhysicsWorld::WriteBack() {
+  auto write = [](BodyRecord& b) {
+    Transform* t = b.transform.get();
+    const btTransform pose = b.body->getWorldTransform() * b.ObjectToBody().inverse();
+    t->SetPositionAndRotation(ToGlm(pose.getOrigin()), ToGlm(pose.getRotation()));
+    b.version = t->worldVersion();
+  };
+  for (auto& bp : bodies_) {
+    BodyRecord& b = *bp;
+    btRigidBody* body = b.body.get();
+    if (!body || !b.inWorld) continue;
+    if (body->isKinematicObject()) {
+      if (b.kinematicMove) {
+        b.kinematicMove = false;
+        write(b);
+      }
+      continue;
+    }
+    if (!body->isActive()) continue;
+    const btVector3& p = body->getWorldTransform().getOrigin();
+    if (!std::isfinite(p.x() + p.y() + p.z()) ||
+        !std::isfinite(body->getLinearVelocity().length2())) {
+      Transform* t = b.transform.get();
+      LogError(Str("Physics: the body of '", t->gameObject().name(),
+                   "' became invalid; it is put back at its last pose and stopped"));
+      body->setLinearVelocity(btVector3(0, 0, 0));
+      body->setAngularVelocity(btVector3(0, 0, 0));
+      Teleport(b, ToBt(t->position(), t->rotation()));
+      continue;
+    }
+    write(b);
+  }
+  // A body written before its parent body moved with the parent afterwards: put it back.
+  for (auto& bp : bodies_) {
+    BodyRecord& b = *bp;
+    if (b.depth == 0 || !b.body || !b.inWorld || b.body->isKinematicObject()) continue;
+    if (b.transform->worldVersion() != b.version) write(b);
+  }
+}
+
+void PhysicsWorld::UpdateDrives() {
+  for (auto& jp : joints_) {
+    JointRecord& j = *jp;
+    if (!j.constraint || !j.hasCappedDrive) continue;
+    auto* cj = static_cast<ConfigurableJoint*>(j.joint.get());
+    j.constraint->calculateTransforms();
+    for (int i = 0; i < 3; ++i) {
+      const JointDrive& d = cj->drive_[i];
+      if (d.positionSpring <= 0 || !std::isfinite(d.maximumForce)) continue;
+      const float error =
+          std::abs(j.constraint->getRelativePivotPosition(i) - cj->targetPosition_[i]);
+      const float k =
+          d.positionSpring * error > d.maximumForce ? d.maximumForce / error : d.positionSpring;
+      j.constraint->setStiffness(i, k, false);
+    }
+  }
+}
+
+// [SECTION] Contacts and messages
+
+uint32_t PhysicsWorld::ReceiversOf(const ColliderRecord& c) const {
+  if (c.receiversStep == steps_) return c.receivers;
+  uint32_t mask = 0;
+  auto scan = [&mask](const GameObject& g) {
+    for (const auto& comp : g.components()) mask |= comp->hookMask();
+  };
+  const Collider* col = c.collider.get();
+  if (col) {
+    scan(col->gameObject());
+    if (c.body)
+      if (Rigidbody* rb = c.body->rigidbody.get(); rb && &rb->gameObject() != &col->gameObject())
+        scan(rb->gameObject());
+  }
+  auto& mut = const_cast<ColliderRecord&>(c);
+  mut.receivers = mask & (hook_bits::Triggers | hook_bits::Collisions);
+  mut.receiversStep = steps_;
+  return mut.receivers;
+}
+
+void PhysicsWorld::CollectContacts() {
+  contacts_.clear();
+  points_.clear();
+  const int n = dispatcher_->getNumManifolds();
+  for (int i = 0; i < n; ++i) {
+    btPersistentManifold* m = dispatcher_->getManifoldByIndexInternal(i);
+    const int np = m->getNumContacts();
+    int first = -1;
+    for (int p = 0; p < np && first < 0; ++p)
+      if (m->getContactPoint(p).getDistance() < kContactOffset) first = p;
+    if (first < 0) continue;
+    const btManifoldPoint& fp = m->getContactPoint(first);
+    ColliderRecord* a = ColliderOf(m->getBody0(), fp.m_index0);
+    ColliderRecord* b = ColliderOf(m->getBody1(), fp.m_index1);
+    if (!a || !b) continue;
+    if (a->trigger || b->trigger) continue;  // see CollectTriggerOverlaps
+    if (!((ReceiversOf(*a) | ReceiversOf(*b)) & hook_bits::Collisions)) continue;
+    Contact ct;
+    const uint64_t sa = a->collider.get()->serial(), sb = b->collider.get()->serial();
+    if (sa > sb) std::swap(a, b);
+    const bool swapped = sa > sb;
+    ct.key = {std::min(sa, sb), std::max(sa, sb)};
+    ct.a = a->collider;
+    ct.b = b->collider;
+    ct.recA = a;
+    ct.recB = b;
+    ct.firstPoint = static_cast<uint32_t>(points_.size());
+    for (int p = 0; p < np; ++p) {
+      const btManifoldPoint& pt = m->getContactPoint(p);
+      if (pt.getDistance() >= kContactOffset) continue;
+      // Bullet's normal points from body 1 toward body 0.
+      const btVector3 n0 = swapped ? -pt.m_normalWorldOnB : pt.m_normalWorldOnB;
+      points_.push_back({ToGlm((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f),
+                         ToGlm(n0), pt.getDistance()});
+      ct.impulseOnA += ToGlm(n0 * pt.getAppliedImpulse());
+    }
+    ct.pointCount = static_cast<uint32_t>(points_.size()) - ct.firstPoint;
+    contacts_.push_back(ct);
+  }
+  CollectTriggerOverlaps();
+}
+
+void PhysicsWorld::CollectTriggerOverlaps() {
+  btBroadphasePairArray& pairs = world_->getPairCache()->getOverlappingPairArray();
+  for (int i = 0; i < pairs.size(); ++i) {
+    auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
+    if (!IsTriggerObject(o1)) std::swap(o0, o1);
+    if (!IsTriggerObject(o1)) continue;
+    // o1 is a trigger; o0 a body, a static collider or another trigger.
+    auto* trigger = static_cast<ColliderRecord*>(o1->getUserPointer());
+    const auto* triggerShape = static_cast<const btConvexShape*>(trigger->shape.get());
+    const btTransform& tt = o1->getWorldTransform();
+    ColliderRecord* other = nullptr;
+    if (o0->getUserIndex() == static_cast<int>(RecordKind::Collider)) {
+      auto* c = static_cast<ColliderRecord*>(o0->getUserPointer());
+      if (ShapesOverlap(static_cast<const btConvexShape*>(c->shape.get()), o0->getWorldTransform(),
+                        triggerShape, tt))
+        other = c;
+      if (other) AddTriggerContact(*trigger, *other);
+      continue;
+    }
+    const auto* body = static_cast<const BodyRecord*>(o0->getUserPointer());
+    const btTransform& bt = o0->getWorldTransform();
+    for (ColliderRecord* c : body->solids)
+      if (ShapesOverlap(static_cast<const btConvexShape*>(c->shape.get()), bt * c->local,
+                        triggerShape, tt))
+        AddTriggerContact(*trigger, *c);
+  }
+}
+
+void PhysicsWorld::AddTriggerContact(ColliderRecord& a, ColliderRecord& b) {
+  if (!((ReceiversOf(a) | ReceiversOf(b)) & hook_bits::Triggers)) return;
+  Contact ct;
+  ColliderRecord* x = &a;
+  ColliderRecord* y = &b;
+  if (x->collider.get()->serial() > y->collider.get()->serial()) std::swap(x, y);
+  ct.key = {x->collider.get()->serial(), y->collider.get()->serial()};
+  ct.a = x->collider;
+  ct.b = y->collider;
+  ct.recA = x;
+  ct.recB = y;
+  ct.trigger = true;
+  contacts_.push_back(ct);
+}
+
+bool PhysicsWorld::PairLive(const PairKey& key) const {
+  auto it = pairs_.find(key);
+  return it != pairs_.end() && it->second.a && it->second.b;
+}
+
+void PhysicsWorld::Dispatch() {
+  dispatching_ = true;
+  // Pair book-keeping first, so the messages below see a consistent state.
+  for (Contact& ct : contacts_) {
+    auto [it, inserted] = pairs_.try_emplace(ct.key);
+    PairState& s = it->second;
+    if (!inserted && s.lastStep == steps_) {
+      ct.recA = nullptr;  // a second manifold of the same pair
+      continue;
+    }
+    if (inserted) {
+      s.a = ct.a;
+      s.b = ct.b;
+      s.trigger = ct.trigger;
+      ++ct.recA->pairs;
+      ++ct.recB->pairs;
+    }
+    s.lastStep = steps_;
+    ct.enter = inserted;
+  }
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->second.lastStep == steps_) {
+      ++it;
+      continue;
+    }
+    PendingExit e{it->second.a, it->second.b, nullptr, nullptr, it->second.trigger};
+    for (Collider* c : {e.a.get(), e.b.get()})
+      if (c && c->record_) --c->record_->pairs;
+    if (Collider* a = e.a.get()) e.bodyA = a->attachedRigidbody();
+    if (Collider* b = e.b.get()) e.bodyB = b->attachedRigidbody();
+    exits_.push_back(e);
+    it = pairs_.erase(it);
+  }
+  FlushExits();
+  for (const Contact& ct : contacts_) {
+    if (!ct.recA || !PairLive(ct.key)) continue;
+    Collider* a = ct.a.get();
+    Collider* b = ct.b.get();
+    const Phase phase = ct.enter ? Phase::Enter : Phase::Stay;
+    Send(phase, &ct, *a, a->attachedRigidbody(), *b, b->attachedRigidbody(), true);
+    FlushExits();
+    if (!PairLive(ct.key)) continue;
+    a = ct.a.get();
+    b = ct.b.get();
+    Send(phase, &ct, *b, b->attachedRigidbody(), *a, a->attachedRigidbody(), false);
+    FlushExits();
+  }
+  dispatching_ = false;
+}
+
+void PhysicsWorld::DropPairsOf(Collider& c) {
+  if (!c.record_ || c.record_->pairs == 0) return;
+  const uint64_t serial = c.serial();
+  for (auto it = pairs_.begin(); it != pairs_.end();) {
+    if (it->first.a != serial && it->first.b != serial) {
+      ++it;
+      continue;
+    }
+    PendingExit e{it->second.a, it->second.b, nullptr, nullptr, it->second.trigger};
+    for (Collider* x : {e.a.get(), e.b.get()})
+      if (x && x->record_) --x->record_->pairs;
+    if (Collider* a = e.a.get()) e.bodyA = a->attachedRigidbody();
+    if (Collider* b = e.b.get()) e.bodyB = b->attachedRigidbody();
+    exits_.push_back(e);
+    it = pairs_.erase(it);
+  }
+}
+
+void PhysicsWorld::FlushExits() {
+  // Index loop: an exit's handler may queue more exits.
+  for (size_t i = 0; i < exits_.size(); ++i) SendExit(exits_[i]);
+  exits_.clear();
+}
+
+void PhysicsWorld::SendExit(const PendingExit& e) {
+  Collider* a = e.a.get();
+  Collider* b = e.b.get();
+  if (!a || !b) return;
+  Send(Phase::Exit, nullptr, *a, e.bodyA.get(), *b, e.bodyB.get(), true);
+  a = e.a.get();
+  b = e.b.get();
+  if (!a || !b) return;
+  Send(Phase::Exit, nullptr, *b, e.bodyB.get(), *a, e.bodyA.get(), false);
+}
+
+void PhysicsWorld::Send(Phase phase, const Contact* ct, Collider& self, Rigidbody* selfBody,
+                        Collider& other, Rigidbody* otherBody, bool selfIsA) {
+  const bool trigger = ct ? ct->trigger : (self.isTrigger() || other.isTrigger());
+  const uint32_t bit = trigger ? hook_bits::Triggers : hook_bits::Collisions;
+  GameObject* objects[2] = {&self.gameObject(), nullptr};
+  if (selfBody && &selfBody->gameObject() != objects[0]) objects[1] = &selfBody->gameObject();
+
+  Collision collision;
+  if (!trigger) {
+    collision.collider = &other;
+    collision.rigidbody = otherBody;
+    collision.gameObject = &other.gameObject();
+    if (ct) {
+      const Vector3 vSelf =
+          selfBody && selfBody->record_ ? selfBody->record_->startVelocity : Vector3(0);
+      const Vector3 vOther =
+          otherBody && otherBody->record_ ? otherBody->record_->startVelocity : Vector3(0);
+      collision.relativeVelocity = vOther - vSelf;
+      collision.impulse = selfIsA ? ct->impulseOnA : -ct->impulseOnA;
+      const float sign = selfIsA ? 1.0f : -1.0f;
+      collision.contacts.reserve(ct->pointCount);
+      for (uint32_t i = 0; i < ct->pointCount; ++i) {
+        const Point& p = points_[ct->firstPoint + i];
+        collision.contacts.push_back({p.position, p.normalOnA * sign, p.separation, &self, &other});
+      }
+    }
+  }
+  const Ref<Collider> selfRef = &self, otherRef = &other;
+  for (GameObject* g : objects) {
+    if (!g) continue;
+    const Ref<GameObject> gRef = g;
+    // Index loop and re-checks: a handler may add components, deactivate or destroy things.
+    for (size_t i = 1; gRef && i < g->components().size(); ++i) {
+      Component* c = g->components()[i].get();
+      if (!(c->hookMask() & bit) || !c->isActiveAndEnabled()) continue;
+      if (!selfRef || !otherRef) return;
+      if (trigger) {
+        if (phase == Phase::Enter)
+          c->OnTriggerEnter(other);
+        else if (phase == Phase::Stay)
+          c->OnTriggerStay(other);
+        else
+          c->OnTriggerExit(other);
+      } else {
+        if (phase == Phase::Enter)
+          c->OnCollisionEnter(collision);
+        else if (phase == Phase::Stay)
+          c->OnCollisionStay(collision);
+        else
+          c->OnCollisionExit(collision);
+      }
+      if (phase != Phase::Exit && ct && !PairLive(ct->key)) return;
+    }
+  }
+}
+
+}  // namespace physics_detail
