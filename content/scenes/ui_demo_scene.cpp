@@ -68,7 +68,7 @@ void AddScrollList(Scene& scene, Transform* panel, const std::shared_ptr<Sprite>
 
 void AddRadialFill(Scene& scene, Transform* panel) {
   RectTransform* rt =
-      CreateUIObject(scene, "RadialFill", panel, {.position = {0, 560}, .size = {260, 260}});
+      CreateUIObject(scene, "RadialFill", panel, {.position = {0, 470}, .size = {220, 220}});
   auto* fill = rt->gameObject().AddComponent<Image>();
   fill->sprite = Sprites::Circle(256);
   fill->type = Image::Type::Filled;
