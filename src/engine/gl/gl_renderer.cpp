@@ -106,8 +106,8 @@ void main() {
     if (uShadows == 1 && uReceiveShadows == 1) visible = mix(1.0, SunVisibility(ndl), uShadowStrength);
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(v - uSunDir);
-    float spec = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, ndl);
-    c = base.rgb * (ambient + uSunColor * diffuse * visible) + uSunColor * spec * visible;
+    float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, ndl);
+    c = base.rgb * (ambient + uSunColor * diffuse * visible) + uSunColor * highlight * visible;
   }
   c += uEmission;
   oColor = vec4(ApplyFog(c, vWorld), base.a);
