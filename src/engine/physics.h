@@ -54,6 +54,10 @@ enum class ForceMode {
 // Whether a query reports trigger colliders; UseGlobal follows Physics::queriesHitTriggers().
 enum class QueryTriggerInteraction { UseGlobal, Ignore, Collide };
 
+// Continuous bodies sweep their motion each step so that fast ones do not pass through thin
+// ones (claw fingers, rubbish falling into a hopper); it costs a sweep per fast step.
+enum class CollisionDetectionMode { Discrete, Continuous };
+
 // Freeze flags for Rigidbody::set_constraints, along or about the world axes.
 namespace RigidbodyConstraints {
 enum : uint32_t {
@@ -127,6 +131,8 @@ class Rigidbody final : public Component {
   void set_angularDrag(float value);
   uint32_t constraints() const { return constraints_; }
   void set_constraints(uint32_t flags);
+  CollisionDetectionMode collisionDetectionMode() const { return detection_; }
+  void set_collisionDetectionMode(CollisionDetectionMode mode);
 
   // World space, metres per second and radians per second.
   Vector3 velocity() const;
@@ -167,6 +173,7 @@ class Rigidbody final : public Component {
   float drag_ = 0;
   float angularDrag_ = 0.05f;
   uint32_t constraints_ = RigidbodyConstraints::None;
+  CollisionDetectionMode detection_ = CollisionDetectionMode::Discrete;
   Vector3 velocity_{0, 0, 0};
   Vector3 angularVelocity_{0, 0, 0};
   physics_detail::BodyRecord* record_ = nullptr;

@@ -97,6 +97,11 @@ void Rigidbody::set_constraints(uint32_t flags) {
   PushSettings();
 }
 
+void Rigidbody::set_collisionDetectionMode(CollisionDetectionMode mode) {
+  detection_ = mode;
+  PushSettings();
+}
+
 Vector3 Rigidbody::velocity() const {
   return record_ && record_->body ? ToGlm(record_->body->getLinearVelocity()) : velocity_;
 }

@@ -133,9 +133,9 @@ void PhysicsWorld::ApplyJointSettings(JointRecord& j) {
     c->enableMotor(3, h->useMotor_);
     c->setTargetVelocity(3, -h->motor_.targetVelocity * Math::Deg2Rad);
     c->setMaxMotorForce(3, h->motor_.force);
-    j.hasCappedDrive = false;
+    j.hasDrive = false;
   } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(joint)) {
-    j.hasCappedDrive = false;
+    j.hasDrive = false;
     for (int i = 0; i < 6; ++i) {
       float lo = 1, hi = -1;  // free
       switch (cj->motion_[i]) {
@@ -161,14 +161,14 @@ void PhysicsWorld::ApplyJointSettings(JointRecord& j) {
       c->setBounce(i, i < 3 ? cj->linearLimit_.bounciness
                             : cj->angularLimit_[i == 3 ? 0 : i - 2].bounciness);
     }
+    // Drives run as velocity motors that UpdateDrives retunes every step (see there).
     for (int i = 0; i < 3; ++i) {
       const JointDrive& d = cj->drive_[i];
       const bool on = d.positionSpring > 0 || d.positionDamper > 0;
-      c->enableSpring(i, on);
-      c->setStiffness(i, d.positionSpring, false);
-      c->setDamping(i, d.positionDamper, true);
-      c->setEquilibriumPoint(i, cj->targetPosition_[i]);
-      if (on && std::isfinite(d.maximumForce)) j.hasCappedDrive = true;
+      c->enableSpring(i, false);
+      c->enableMotor(i, on);
+      c->setServo(i, false);
+      if (on) j.hasDrive = true;
     }
   }
   if (j.own) j.own->body->activate(true);
@@ -341,11 +341,9 @@ void ConfigurableJoint::set_targetPosition(const Vector3& target) {
     return;
   }
   targetPosition_ = target;
-  if (record_ && record_->constraint) {
-    for (int i = 0; i < 3; ++i) record_->constraint->setEquilibriumPoint(i, target[i]);
+  if (record_ && record_->constraint)
     for (auto* b : {record_->own, record_->connected})
       if (b) b->body->activate(true);
-  }
 }
 
 void ConfigurableJoint::SetDrive(int axis, const JointDrive& d) {

@@ -644,6 +644,17 @@ void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
                : std::clamp(1.0f - std::pow(1.0f / (1.0f + drag * dt), 1.0f / dt), 0.0f, 1.0f);
   };
   body->setDamping(damping(rb->drag_), damping(rb->angularDrag_));
+  if (rb->detection_ == CollisionDetectionMode::Continuous) {
+    // Sweep a sphere that fits inside the body once a step moves it by half its thinnest side.
+    btVector3 mn, mx;
+    body->getCollisionShape()->getAabb(btTransform::getIdentity(), mn, mx);
+    const btVector3 extent = (mx - mn) * 0.5f;
+    const float thinnest = std::max(extent[extent.minAxis()], 1e-3f);
+    body->setCcdMotionThreshold(thinnest * 0.5f);
+    body->setCcdSweptSphereRadius(thinnest * 0.8f);
+  } else {
+    body->setCcdMotionThreshold(0);
+  }
   const uint32_t f = rb->constraints_;
   using namespace RigidbodyConstraints;
   body->setLinearFactor(btVector3(f & FreezePositionX ? 0 : 1, f & FreezePositionY ? 0 : 1,
@@ -787,20 +798,42 @@ void PhysicsWorld::WriteBack() {
   }
 }
 
+// A linear drive is a spring-damper solved implicitly, the way PhysX drives behave: the
+// velocity it aims for this step is v' = (m v + dt k e) / (m + dt d + dt^2 k), with e the error
+// to the target and m the effective mass along the axis. A velocity motor reaches v' when free;
+// when something blocks it, it pushes with the spring force k e, capped at maximumForce. An
+// explicit spring of 8000 N/m on a 1 kg finger would blow up at 50 steps per second.
 void PhysicsWorld::UpdateDrives() {
+  const float dt = static_cast<float>(Engine::Require().time().fixedDeltaTime);
   for (auto& jp : joints_) {
     JointRecord& j = *jp;
-    if (!j.constraint || !j.hasCappedDrive) continue;
+    if (!j.constraint || !j.hasDrive) continue;
     auto* cj = static_cast<ConfigurableJoint*>(j.joint.get());
-    j.constraint->calculateTransforms();
+    btGeneric6DofSpring2Constraint& c = *j.constraint;
+    c.calculateTransforms();
+    const btRigidBody& a = c.getRigidBodyA();
+    const btRigidBody& b = c.getRigidBodyB();
+    const btScalar invMass = a.getInvMass() + b.getInvMass();
+    if (invMass <= 0) continue;
+    const float m = 1.0f / invMass;
+    const btVector3 pivotA = c.getCalculatedTransformA().getOrigin();
+    const btVector3 pivotB = c.getCalculatedTransformB().getOrigin();
+    const btVector3 relVel = b.getVelocityInLocalPoint(pivotB - b.getCenterOfMassPosition()) -
+                             a.getVelocityInLocalPoint(pivotA - a.getCenterOfMassPosition());
     for (int i = 0; i < 3; ++i) {
       const JointDrive& d = cj->drive_[i];
-      if (d.positionSpring <= 0 || !std::isfinite(d.maximumForce)) continue;
-      const float error =
-          std::abs(j.constraint->getRelativePivotPosition(i) - cj->targetPosition_[i]);
-      const float k =
-          d.positionSpring * error > d.maximumForce ? d.maximumForce / error : d.positionSpring;
-      j.constraint->setStiffness(i, k, false);
+      if (d.positionSpring <= 0 && d.positionDamper <= 0) continue;
+      const btVector3 axis = c.getCalculatedTransformA().getBasis().getColumn(i);
+      const float e = cj->targetPosition_[i] - c.getRelativePivotPosition(i);
+      const float v = relVel.dot(axis);
+      const float target = (m * v + dt * d.positionSpring * e) /
+                           (m + dt * d.positionDamper + dt * dt * d.positionSpring);
+      const float accelForce = m * std::abs(target - v) / dt;
+      const float force =
+          std::min(std::max(accelForce, d.positionSpring * std::abs(e)), d.maximumForce);
+      // Spring2's linear motor drives A's velocity relative to B's: the opposite sign.
+      c.setTargetVelocity(i, -target);
+      c.setMaxMotorForce(i, force);
     }
   }
 }

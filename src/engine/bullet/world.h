@@ -116,8 +116,8 @@ struct JointRecord {
   // Frames in the objects' unscaled local spaces (world space for a missing connected body).
   btTransform frameOwn = btTransform::getIdentity();
   btTransform frameConnected = btTransform::getIdentity();
-  bool dirty = true;  // constraint to (re)build
-  bool hasCappedDrive = false;
+  bool dirty = true;      // constraint to (re)build
+  bool hasDrive = false;  // a configurable joint with a linear drive
   bool reported = false;  // the missing-body error was logged
 };
 
