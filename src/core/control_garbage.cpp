@@ -6,9 +6,13 @@
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
+#include "economy/currency_manager.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
+#include "street/bin.h"
+#include "street/obstacle_script.h"
+#include "street/trash.h"
 
 namespace {
 // Runs one manager's place in the setup order; remembers the absent ones for one summary line.
@@ -189,4 +193,98 @@ int ControlGarbage::CurrentRouteLevel() const {
 float ControlGarbage::CurrentCash() const {
   // The cash balance lives in the cash manager; without one in the scene the purse is empty.
   return 0;
+}
+
+// [Street money events]
+
+namespace {
+// The frenzy doubles payments and waives eaten-bin charges; it is off until the frenzy manager
+// lands next to the cash manager and this reads its frenzyMode.
+bool FrenzyMode() {
+  return false;
+}
+
+CurrencyManager* Cash(const char* operation) {
+  CurrencyManager* cash = CurrencyManager::instance.get();
+  if (!cash)
+    LogWarning(
+        Str("ControlGarbage.", operation, ": no CurrencyManager in the scene; no cash moves"));
+  return cash;
+}
+}  // namespace
+
+void ControlGarbage::CollectTrash(Trash& trash) {
+  // In a tutorial run the tutorial's Collect step completes here once the tutorial manager lands.
+  CurrencyManager* cash = Cash("CollectTrash");
+  float amount = cash ? cash->GetTruckMultiplier(static_cast<float>(trash.trashValue))
+                      : static_cast<float>(trash.trashValue);
+  if (FrenzyMode() && !IsBonusLevel()) amount *= 2;
+  if (cash) cash->AddCurrency(amount, &trash.transform());
+  // The frenzy meter grows by one point here (AddToFrenzy) once the frenzy manager lands.
+  if (bonusLevel == BonusLevel::Balls) {
+    AddToBonusNumber(amount);
+    scene().Destroy(&trash.gameObject());
+  }
+}
+
+float ControlGarbage::EatenBinBase(int binType) {
+  switch (binType) {
+    case 0:
+      return 20;
+    case 1:
+      return 50;
+    case 2:
+      return 80;
+    case 3:
+      return 110;
+    case 9:
+      return 140;
+    default:
+      return 10;
+  }
+}
+
+void ControlGarbage::AteBin(Bin& bin) {
+  if (bin.binType == Bin::kSpecialBinType) {
+    if (bin.specialBinType == SpecialBinTypes::Frenzy) {
+      Prefs::SetInt(prefkeys::kTVEatenCount, Prefs::GetInt(prefkeys::kTVEatenCount, 0) + 1);
+      Prefs::SetInt(prefkeys::kTVSpawnGapCount, 0);
+    }
+    // The reward-offer dialog opens the special bin's offer here (AteSpecialBin with the bin's
+    // specialBinType and isFree) once the reward offers land.
+    Log(Str("ControlGarbage: special bin eaten (",
+            bin.specialBinType == SpecialBinTypes::Frenzy ? "Frenzy" : "Cash",
+            bin.isFree ? ", free" : "", ")"));
+    return;
+  }
+  const float base = IsBonusLevel() ? 20 : EatenBinBase(bin.binType);
+  CurrencyManager* cash = Cash("AteBin");
+  const float charge = cash ? cash->GetTruckMultiplier(base) : base;
+  if (!FrenzyMode() && cash) cash->LoseCurrency(charge, &bin.transform());
+  if (IsBonusLevel()) AddToBonusNumber(-charge);
+}
+
+void ControlGarbage::HitObstacle(ObstacleScript& obstacle) {
+  CurrencyManager* cash = Cash("HitObstacle");
+  if (!cash) return;
+  const float base = static_cast<float>(CurrentRouteLevel() + 1) * 10;
+  cash->LoseCurrency(cash->GetTruckMultiplier(base), &obstacle.transform());
+}
+
+void ControlGarbage::AddToBonusNumber(float valueToAdd) {
+  // The bonus-money counter (the BonusMoneyDisplay of "BonusMoney") adds valueToAdd here once
+  // the bonus levels land.
+  (void)valueToAdd;
+}
+
+void ControlGarbage::MessagePopup(const Vector3& spawnPos) {
+  if (!messagePopup) {
+    LogWarning("ControlGarbage.MessagePopup: no message popup template; nothing shown");
+    return;
+  }
+  scene().Instantiate(messagePopup, spawnPos, Quaternion(1, 0, 0, 0));
+}
+
+void ControlGarbage::RemoveBin(Bin* bin) {
+  std::erase_if(bins, [&](const Ref<Bin>& b) { return !b || b == bin; });
 }

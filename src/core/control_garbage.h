@@ -7,15 +7,23 @@
 // from the scene is skipped and the run goes on.
 #pragma once
 
+#include <vector>
+
 #include "core/types.h"
 #include "engine/scene.h"
 
 struct DebugSwitches;
+class Bin;
+class Trash;
+class ObstacleScript;
 
 // Preference keys owned by the controller.
 namespace prefkeys {
 inline constexpr const char* kBonusLevelOn = "BonusLevelOn";  // 1: the next load is a bonus run
 inline constexpr const char* kBonusCycle = "BonusCycle";      // which bonus level comes next
+inline constexpr const char* kTVEatenCount = "TVEatenCount";  // frenzy special bins eaten, ever
+// Frenzy special bins spawned since the last free one.
+inline constexpr const char* kTVSpawnGapCount = "TVSpawnGapCount";
 }  // namespace prefkeys
 
 class ControlGarbage : public Component {
@@ -52,6 +60,24 @@ class ControlGarbage : public Component {
   // frame. Everything of the scene is rebuilt; statics and the preferences store remain.
   void RestartLevel();
 
+  // [Street money events] Each pays or charges through the cash manager, in the order the
+  // frenzy meter, the bonus counter and the popups expect.
+  // A piece of rubbish was collected: pays its value times the truck's payment factor (doubled
+  // in a frenzy outside bonus runs) with a popup at the piece.
+  void CollectTrash(Trash& trash);
+  // A bin fell into the hopper: charges for it, or opens a special bin's offer.
+  void AteBin(Bin& bin);
+  // The truck knocked an obstacle over: charges (route level + 1) x 10 times the payment factor.
+  void HitObstacle(ObstacleScript& obstacle);
+  // Adds to the bonus-money counter of a bonus run.
+  void AddToBonusNumber(float valueToAdd);
+  // Shows the cannot-lift message popup at a world position, unrotated.
+  void MessagePopup(const Vector3& spawnPos);
+  // Removing a bin that is not in `bins` does nothing.
+  void RemoveBin(Bin* bin);
+  // The charge base for an eaten bin of that kind outside bonus runs.
+  static float EatenBinBase(int binType);
+
   BonusLevel bonusLevel = BonusLevel::None;
   Prefab messagePopup;            // shown where the claw touches a bin it cannot lift
   Ref<GameObject> bonusCanvas;    // carries the reward-offer dialog
@@ -63,6 +89,9 @@ class ControlGarbage : public Component {
   bool forceTargetFramRate = true;  // at creation, ask for 60 frames per second
   bool hasPurchased = false;        // an upgrade was bought since the upgrade menu opened
   int bonusCycle = 0;
+  // Every live bin on the street: the route generator adds each bin it creates, a bin removes
+  // itself when destroyed; the truck's distance culling and the upgrades scan it.
+  std::vector<Ref<Bin>> bins;
 
  private:
   // The switches of "DebugManager", or the release values when the scene has none.

@@ -1,0 +1,52 @@
+#include "street/trash.h"
+
+#include "core/control_garbage.h"
+#include "core/registry.h"
+#include "engine/log.h"
+
+void Trash::OnLeftBin() {
+  // A fresh second each time it leaves; an older timer must not finish this one early.
+  if (leftBinRoutine) StopSequence(leftBinRoutine);
+  leftBinRoutine = StartSequence(LeftBinRoutine());
+}
+
+void Trash::OnEnteredBin() {
+  if (leftBinRoutine) StopSequence(leftBinRoutine);
+  leftBinRoutine = {};
+  outOfBin = false;
+}
+
+Sequence Trash::LeftBinRoutine() {
+  co_await WaitForSeconds{0.1};
+  if (M::conG && M::conG->bonusLevel == BonusLevel::Balls) transform().SetLocalScale(Vector3(1.8f));
+  co_await WaitForSeconds{0.9};
+  outOfBin = true;
+  leftBinRoutine = {};
+}
+
+void Trash::Collect() {
+  if (collected) {
+    LogWarning(
+        Str("Trash.Collect: '", gameObject().name(), "' was already collected; not paid again"));
+    return;
+  }
+  canCollect = false;
+  targeted = false;
+  collected = true;
+  // A collection sound, picked at random among the sound manager's, plays here once the sound
+  // manager lands.
+  if (M::conG) {
+    M::conG->CollectTrash(*this);
+  } else {
+    LogWarning("Trash.Collect: no street controller; the piece is not paid");
+  }
+  // The soft haptic pulse of a collection plays here once the haptics manager lands.
+}
+
+void Trash::Update() {
+  if (transform().position().y >= kLostBelowY) return;
+  // Cleaned up before anything can count it; the bin's list drops the dead handle.
+  canCollect = false;
+  Log(Str("Trash: '", gameObject().name(), "' fell out of the world and was removed"));
+  scene().Destroy(&gameObject());
+}
