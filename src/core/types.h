@@ -21,6 +21,9 @@ enum class UpgradeTypes {
 
 enum class SpecialBinTypes { Frenzy = 0, Cash = 1 };
 
+// The attachment at the end of the truck's arm.
+enum class ArmType { Claw = 0, Magnet = 1 };
+
 // Skins are stored in the save file by member name ("Green", "Tron").
 enum class TruckSkinIDs {
   Green = 0,
