@@ -828,12 +828,17 @@ void PhysicsWorld::UpdateDrives() {
       const float v = relVel.dot(axis);
       const float target = (m * v + dt * d.positionSpring * e) /
                            (m + dt * d.positionDamper + dt * dt * d.positionSpring);
-      const float accelForce = m * std::abs(target - v) / dt;
-      const float force =
-          std::min(std::max(accelForce, d.positionSpring * std::abs(e)), d.maximumForce);
+      // The push is the implicit spring-damper force k e - (d + dt k) v, capped at maximumForce.
+      // Its dt k v term is the damping an implicit step carries: without it a blocked pair of
+      // fingers squeezing a bin is an explicit stiff spring, which sways and throws the bin out.
+      // Free, the motor reaches `target` with less than this force, so free motion is unchanged.
+      const float implicitForce =
+          d.positionSpring * e - (d.positionDamper + dt * d.positionSpring) * v;
+      const float force = std::min(std::abs(implicitForce), d.maximumForce);
       // Spring2's linear motor drives A's velocity relative to B's: the opposite sign.
       c.setTargetVelocity(i, -target);
-      c.setMaxMotorForce(i, force);
+      // Bullet 3.24 takes a linear motor's limit as an impulse per step, not as a force.
+      c.setMaxMotorForce(i, force * dt);
     }
   }
 }
