@@ -5,8 +5,11 @@
 #include "core/control_garbage.h"
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
+#include "economy/currency_manager.h"
 #include "engine/camera.h"
 #include "engine/scene.h"
+#include "persistence/player_data_manager.h"
+#include "persistence/save_handler.h"
 
 namespace {
 // The switch board with its release values: every switch off.
@@ -50,6 +53,14 @@ void AddController(Scene& scene) {
   bonus->SetActive(false);
   control->bonusCanvas = bonus;
 }
+
+// The cash balance, the save handler and the reader of the stored level and coins. The money
+// popup templates are authored with the HUD.
+void AddEconomyAndSave(Scene& scene) {
+  scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
+  scene.CreateObject("SaveHandler")->AddComponent<SaveHandler>();
+  scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
+}
 }  // namespace
 
 // The street scene: one run of the game.
@@ -58,6 +69,7 @@ void BuildGarbageScene(Scene& scene) {
   AddDebugManager(scene);
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   AddController(scene);
+  AddEconomyAndSave(scene);
   AddPlaceholderStreet(scene);
   AddTitleText(scene);
 }

@@ -1,0 +1,75 @@
+// The save handler: builds the save record from the live managers, writes it through
+// SaveSystem, and applies a loaded record to them (upgrading records of version 0).
+//
+// It takes two places of the street controller: SaveLoad (Init, during the first-frame setup,
+// after the stages exist and before the truck, HUD and upgrades read them) and SaveBeforeReload.
+// It also saves when the application is paused (not when it resumes) and when it quits.
+//
+// Invariants:
+// - Nothing is written before the save was loaded in this run, so an early pause or quit never
+//   replaces the player's progress with a fresh start.
+// - Progress the running game does not hold is written back as it was loaded: saved stages
+//   that match no live truck, and (until the upgrades and cosmetics keep them) the trucks'
+//   upgrades and the owned and equipped hats.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "core/game_stage.h"
+#include "engine/scene.h"
+#include "persistence/saved_data.h"
+
+class ControlGarbage;
+
+// What ClearProgress deletes. The member Json names the save files; being scoped it never
+// clashes with the JSON type of the same name, which the shadowing warning cannot tell.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wshadow"
+enum class CleanPorgressTypes { None = 0, All = 1, Json = 2, Playerprefs = 3 };
+#pragma GCC diagnostic pop
+
+class SaveHandler : public Component {
+ public:
+  using SavedData = ::SavedData;
+
+  // The latest SaveHandler created; a later one replaces an earlier one.
+  static inline Ref<SaveHandler> instance;
+
+  void Awake() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+
+  // Once per run, from the controller's setup: makes sure the folder exists, then loads.
+  void Init();
+  // Applies the save file (or its backup); without one the game keeps its defaults.
+  void Load();
+  // Writes the save when `json` is true; false does nothing.
+  void Save(bool json);
+  void SaveToJson();
+  // For the debug menu: None saves and reloads; All deletes the preference keys and both files;
+  // Json deletes the files only; Playerprefs deletes the keys and saves the files again. Each
+  // reloads the scene; All and Json reload without saving.
+  void ClearProgress(CleanPorgressTypes type);
+
+  // The record of the live game, as SaveToJson writes it.
+  SavedData BuildRecord() const;
+
+  int dataVersion = 1;  // the version this build writes and expects
+  // A clear is in progress: the next pause or quit writes nothing (once).
+  bool clearingJson = false;
+
+ private:
+  void LoadCurrentVersionData(const SavedData& data);
+  void HandleUpgrade(const SavedData& data);
+  void ApplyCurrencyAndTutorial(const SavedData& data);
+  void SaveAtPauseOrQuit();
+  static ControlGarbage* Controller();
+
+  bool loaded_ = false;
+  // The loaded record, as applied: written back for whatever no live manager holds.
+  SavedData carried_;
+  std::map<int, std::vector<SerializedUpgrade>> upgradesByStage_;  // by stage data index
+  std::vector<SerializedGameStage> unmatchedStages_;
+};

@@ -1,0 +1,190 @@
+#include "persistence/saved_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "engine/log.h"
+
+namespace {
+constexpr int kUpgradeTypeCount = 9;
+
+Json ToJson(const SerializedUpgrade& u) {
+  Json j = Json::object();
+  j["ID"] = static_cast<int>(u.ID);
+  j["currentLevel"] = u.currentLevel;
+  j["subLevel"] = u.subLevel;
+  return j;
+}
+
+Json UpgradesToJson(const std::vector<SerializedUpgrade>& upgrades) {
+  Json list = Json::array();
+  for (const SerializedUpgrade& u : upgrades) list.push_back(ToJson(u));
+  return list;
+}
+
+Json ToJson(const SerializedGameStage& s) {
+  Json j = Json::object();
+  j["index"] = s.index;
+  j["maxRoute"] = s.maxRoute;
+  j["upgrades"] = UpgradesToJson(s.upgrades);
+  j["isUnlocked"] = s.isUnlocked;
+  j["skinsUnlocked"] = s.skinsUnlocked;
+  j["currentSkin"] = s.currentSkin;
+  return j;
+}
+
+// Reads the fields of one JSON object by the rules of the header; `path` prefixes the field
+// names in warnings ("gameStages[1].maxRoute").
+class FieldReader {
+ public:
+  FieldReader(const Json& object, std::string path) : j_(object), path_(std::move(path)) {}
+
+  // A whole number at or above `min`.
+  void Int(const char* key, int& out, int min = 0) {
+    const Json* v = Find(key);
+    if (!v) return;
+    if (!v->is_number_integer()) return Warn(key, "is not a whole number");
+    const long long n = v->get<long long>();
+    if (n < min || n > std::numeric_limits<int>::max()) return Warn(key, "is out of range");
+    out = static_cast<int>(n);
+  }
+  // A finite number at or above `min` that a float holds.
+  void Float(const char* key, float& out, float min = 0) {
+    const Json* v = Find(key);
+    if (!v) return;
+    if (!v->is_number()) return Warn(key, "is not a number");
+    const float f = static_cast<float>(v->get<double>());
+    if (!std::isfinite(f) || f < min) return Warn(key, "is out of range");
+    out = f;
+  }
+  void Bool(const char* key, bool& out) {
+    const Json* v = Find(key);
+    if (!v) return;
+    if (!v->is_boolean()) return Warn(key, "is not true or false");
+    out = v->get<bool>();
+  }
+  void Text(const char* key, std::string& out) {
+    const Json* v = Find(key);
+    if (!v) return;
+    if (!v->is_string()) return Warn(key, "is not text");
+    out = v->get<std::string>();
+  }
+  void Texts(const char* key, std::vector<std::string>& out) {
+    const Json* list = List(key);
+    if (!list) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+      const Json& item = (*list)[i];
+      if (item.is_string()) {
+        out.push_back(item.get<std::string>());
+      } else {
+        Warn(Item(key, i), "is not text; skipped", false);
+      }
+    }
+  }
+  // Each object entry read by `read(reader)`; other entries skipped with a warning.
+  template <typename T, typename ReadFn>
+  void Objects(const char* key, std::vector<T>& out, ReadFn read) {
+    const Json* list = List(key);
+    if (!list) return;
+    for (size_t i = 0; i < list->size(); ++i) {
+      const Json& item = (*list)[i];
+      if (!item.is_object()) {
+        Warn(Item(key, i), "is not a record; skipped", false);
+        continue;
+      }
+      FieldReader reader(item, path_ + Item(key, i) + ".");
+      T value{};
+      if (read(reader, value)) out.push_back(std::move(value));
+    }
+  }
+  void Warn(const std::string& key, const char* problem, bool usingDefault = true) const {
+    LogWarning(Str("SaveHandler: the saved field '", path_, key, "' ", problem,
+                   usingDefault ? "; using its default" : ""));
+  }
+
+ private:
+  const Json* Find(const char* key) const {
+    auto it = j_.find(key);
+    return it == j_.end() ? nullptr : &*it;
+  }
+  const Json* List(const char* key) {
+    const Json* v = Find(key);
+    if (v && !v->is_array()) {
+      Warn(key, "is not a list");
+      return nullptr;
+    }
+    return v;
+  }
+  static std::string Item(const char* key, size_t i) { return Str(key, "[", i, "]"); }
+
+  const Json& j_;
+  std::string path_;
+};
+
+bool ReadUpgrade(FieldReader& r, SerializedUpgrade& u) {
+  int id = -1;
+  r.Int("ID", id, std::numeric_limits<int>::min());
+  if (id < 0 || id >= kUpgradeTypeCount) {
+    r.Warn("ID", "is not an upgrade type; upgrade skipped", false);
+    return false;
+  }
+  u.ID = static_cast<UpgradeTypes>(id);
+  r.Float("currentLevel", u.currentLevel);
+  r.Float("subLevel", u.subLevel);
+  return true;
+}
+
+bool ReadStage(FieldReader& r, SerializedGameStage& s) {
+  r.Int("index", s.index);
+  r.Int("maxRoute", s.maxRoute);
+  r.Objects("upgrades", s.upgrades, ReadUpgrade);
+  r.Bool("isUnlocked", s.isUnlocked);
+  r.Texts("skinsUnlocked", s.skinsUnlocked);
+  r.Text("currentSkin", s.currentSkin);
+  return true;
+}
+}  // namespace
+
+const SerializedGameStage* SavedData::GetGameStage(int index) const {
+  if (gameStages.empty()) return nullptr;
+  if (index < 0) index = 0;
+  return &gameStages[std::min(static_cast<size_t>(index), gameStages.size() - 1)];
+}
+
+Json ToJson(const SavedData& d) {
+  Json j = Json::object();
+  j["dataVersion"] = d.dataVersion;
+  j["maxRouteLevel"] = d.maxRouteLevel;
+  j["upgrades"] = UpgradesToJson(d.upgrades);
+  Json stages = Json::array();
+  for (const SerializedGameStage& s : d.gameStages) stages.push_back(ToJson(s));
+  j["gameStages"] = std::move(stages);
+  j["currentRouteLevel"] = d.currentRouteLevel;
+  j["currentGameStage"] = d.currentGameStage;
+  j["ownedTruckSkins"] = d.ownedTruckSkins;
+  j["ownedTruckHats"] = d.ownedTruckHats;
+  j["equippedHat"] = d.equippedHat;
+  j["currency"] = d.currency;
+  j["tutorialComplete"] = d.tutorialComplete;
+  j["firstChestCollected"] = d.firstChestCollected;
+  return j;
+}
+
+SavedData SavedDataFromJson(const Json& record) {
+  SavedData d;
+  FieldReader r(record, "");
+  r.Int("dataVersion", d.dataVersion);
+  r.Int("maxRouteLevel", d.maxRouteLevel);
+  r.Objects("upgrades", d.upgrades, ReadUpgrade);
+  r.Objects("gameStages", d.gameStages, ReadStage);
+  r.Int("currentRouteLevel", d.currentRouteLevel);
+  r.Int("currentGameStage", d.currentGameStage);
+  r.Texts("ownedTruckSkins", d.ownedTruckSkins);
+  r.Texts("ownedTruckHats", d.ownedTruckHats);
+  r.Text("equippedHat", d.equippedHat);
+  r.Float("currency", d.currency);
+  r.Bool("tutorialComplete", d.tutorialComplete);
+  r.Bool("firstChestCollected", d.firstChestCollected);
+  return d;
+}
