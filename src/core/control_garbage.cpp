@@ -191,8 +191,8 @@ int ControlGarbage::CurrentRouteLevel() const {
 }
 
 float ControlGarbage::CurrentCash() const {
-  // The cash balance lives in the cash manager; without one in the scene the purse is empty.
-  return 0;
+  // Without a cash manager in the scene the purse is empty.
+  return CurrencyManager::instance ? CurrencyManager::instance->currency : 0;
 }
 
 // [Street money events]

@@ -247,3 +247,22 @@ TEST_F(SaveGame, ClearingProgressDeletesWhatItsKindNames) {
     Quit();
   }
 }
+
+TEST_F(SaveGame, SavedCashEndsATutorialThatWasNeverCompleted) {
+  struct Case {
+    const char* record;
+    bool tutorial;
+  };
+  const Case cases[] = {
+      {R"({"dataVersion":1,"currency":0,"tutorialComplete":false})", true},
+      {R"({"dataVersion":1,"currency":5,"tutorialComplete":false})", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record);
+    Write("save.txt", c.record);
+    Start();
+    EXPECT_EQ(Controller().tutorial, c.tutorial);
+    EXPECT_EQ(Controller().tutorialComplete, !c.tutorial);
+    Quit();
+  }
+}
