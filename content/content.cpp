@@ -1,5 +1,8 @@
 #include "content/content.h"
 
+#include "content/prefabs/bins.h"
+#include "content/prefabs/obstacles.h"
+#include "content/prefabs/rubbish.h"
 #include "content/scenes/scenes.h"
 #include "engine/engine.h"
 
@@ -12,6 +15,8 @@ void DefineLayers() {
   LayerMask::Define(11, "Rubbish");
   LayerMask::Define(12, "BinGrab");
   LayerMask::Define(13, "Obstacle");
+  // The road and pavements: what street things stand on, so touching it is no hit.
+  LayerMask::Define(14, "Street");
 }
 }  // namespace
 
@@ -20,4 +25,7 @@ void RegisterContent(Engine& engine) {
   engine.RegisterScene("Garbage", BuildGarbageScene);
   engine.RegisterScene("UIDemo", BuildUIDemoScene);
   engine.RegisterScene("Languages", BuildLanguagesScene);
+  RegisterBinPrefabs(engine);
+  RegisterRubbishPrefabs(engine);
+  RegisterObstaclePrefabs(engine);
 }

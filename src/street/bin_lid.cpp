@@ -7,12 +7,11 @@
 void BinLid::Awake() {
   lid = transform().Find("Lid");
   hinge = GetComponent<HingeJoint>();
-  if (!lid || !hinge) {
+  // A bin without a lid (the TV) still runs the setup sequence; half a lid is a content error.
+  if (static_cast<bool>(lid) != static_cast<bool>(hinge))
     LogError(Str("BinLid: '", gameObject().name(),
-                 "' needs a \"Lid\" child and a HingeJoint; the lid stays as it is"));
-    return;
-  }
-  initRot = lid->localRotation();
+                 "' needs both a \"Lid\" child and a HingeJoint; the lid stays as it is"));
+  if (lid) initRot = lid->localRotation();
 }
 
 void BinLid::OnEnable() {

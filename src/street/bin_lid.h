@@ -1,6 +1,7 @@
-// The lid of a bin: a body on the bin root's hinge. Every time the bin becomes active the hinge
-// is re-based on the lid's initial rotation (so angle 0 is "closed" however the lid hangs now),
-// and the bin is held kinematic for 0.3 s while the lid's opening limit is released.
+// The lid of a bin (if it has one): a body on the bin root's hinge. Every time the bin becomes
+// active the hinge is re-based on the lid's initial rotation (so angle 0 is "closed" however the
+// lid hangs now), and the bin is held kinematic for 0.3 s while the lid's opening limit is
+// released.
 #pragma once
 
 #include "engine/scene.h"
