@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/prefabs/bins.h"
 #include "content/prefabs/placeholder_street.h"
 #include "content/prefabs/title_text.h"
 #include "core/control_garbage.h"
@@ -7,9 +8,11 @@
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
 #include "engine/camera.h"
+#include "engine/physics.h"
 #include "engine/scene.h"
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
+#include "street/bin.h"
 
 namespace {
 // The switch board with its release values: every switch off.
@@ -61,6 +64,32 @@ void AddEconomyAndSave(Scene& scene) {
   scene.CreateObject("SaveHandler")->AddComponent<SaveHandler>();
   scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
 }
+// A few real bins on the kerb-side pavement ahead of the truck, between the drawn ones, until
+// the route generator places each block's bins. They stand on a pavement slab on the layer
+// "Street" and are set up and listed as the route generator will do it.
+void AddKerbsideBins(Scene& scene) {
+  constexpr float kPavementZ = 5.5f;  // the placeholder's bin line
+  GameObject* pavement = scene.CreateObject("Kerb Pavement Collider");
+  pavement->set_layer(LayerMask::NameToLayer("Street"));
+  pavement->transform().SetPosition({0, 0.125f, kPavementZ});
+  pavement->AddComponent<BoxCollider>()->set_size({400, 0.25f, 3});
+
+  GameObject* controllerObject = scene.Find("ControlGarbage");
+  ControlGarbage* controller =
+      controllerObject ? controllerObject->GetComponent<ControlGarbage>() : nullptr;
+  // Kinds 0 and 9 are liftable by every arm; the upgrades decide the others when they land.
+  constexpr int kTypes[] = {0, 1, 0, 9, Bin::kSpecialBinType};
+  for (int i = 0; i < 5; ++i) {
+    const Prefab prefab = Prefabs::Get(kBinPrefabs[kTypes[i]]);
+    GameObject* g = scene.Instantiate(
+        prefab, {-2.25f - 4.5f * static_cast<float>(i), 0.25f, kPavementZ}, Quaternion(1, 0, 0, 0));
+    if (!g) continue;
+    Bin* bin = g->GetComponent<Bin>();
+    bin->Setup(kTypes[i], false);
+    if (kTypes[i] == 0 || kTypes[i] == 9) bin->MakeLiftable();
+    if (controller) controller->bins.push_back(bin);
+  }
+}
 }  // namespace
 
 // The street scene: one run of the game.
@@ -72,4 +101,5 @@ void BuildGarbageScene(Scene& scene) {
   AddEconomyAndSave(scene);
   AddPlaceholderStreet(scene);
   AddTitleText(scene);
+  AddKerbsideBins(scene);
 }

@@ -121,6 +121,7 @@ TEST(Hopper, BinFallingInIsEatenOnceItsHandleAtOnceTheBinASecondLater) {
     Bin* bin = rig.PlaceBin(def, 0, 0, c.binType);
     const Ref<Bin> ref = bin;
     const Ref<GameObject> handle = &bin->transform().Find("BinGrab")->gameObject();
+    const size_t listed = M::conG->bins.size();
     rig.game.StepSeconds(0.5);
     bin->transform().SetPosition({StreetRig::kRigX, 2.3f, 0});
     ASSERT_TRUE(rig.game.StepUntil([&] { return !handle; }, 120)) << "the handle never entered";
@@ -128,7 +129,7 @@ TEST(Hopper, BinFallingInIsEatenOnceItsHandleAtOnceTheBinASecondLater) {
     rig.game.StepSeconds(1.1);
     EXPECT_FALSE(ref);
     EXPECT_EQ(rig.cash().currency, 500 - c.charge);
-    EXPECT_TRUE(M::conG->bins.empty()) << "a destroyed bin leaves the controller's list";
+    EXPECT_EQ(M::conG->bins.size(), listed - 1) << "a destroyed bin leaves the controller's list";
     if (c.special) {
       EXPECT_EQ(Prefs::GetInt("TVEatenCount", 0), 1);
       EXPECT_EQ(Prefs::GetInt("TVSpawnGapCount", -1), 0);
@@ -172,9 +173,10 @@ TEST(Hopper, BinDestroyedWhileCarriedLeavesNoTrace) {
   bin->gameObject().AddComponent<Carrier>()->Begin(TipPath(bin->transform().position(), 0));
   rig.game.StepSeconds(3.5);
   const size_t objects = rig.scene().objectCount();
+  const size_t listed = M::conG->bins.size();
   rig.scene().Destroy(&bin->gameObject());
   rig.game.StepSeconds(2);
-  EXPECT_TRUE(M::conG->bins.empty());
+  EXPECT_EQ(M::conG->bins.size(), listed - 1);
   // Collected pieces ride with the truck and survive; the bin and the rest are gone.
   EXPECT_LT(rig.scene().objectCount(), objects);
   EXPECT_EQ(rig.game.log().Count(LogLevel::Error, ""), 0);

@@ -1,0 +1,3 @@
+add_executable(bench_street_physics ${CMAKE_CURRENT_LIST_DIR}/bench_street_physics.cpp)
+target_link_libraries(bench_street_physics PRIVATE kerbside_content benchmark::benchmark)
+kerbside_target_defaults(bench_street_physics)
