@@ -828,16 +828,18 @@ void PhysicsWorld::UpdateDrives() {
       const float v = relVel.dot(axis);
       const float target = (m * v + dt * d.positionSpring * e) /
                            (m + dt * d.positionDamper + dt * dt * d.positionSpring);
-      // The push is the implicit spring-damper force k e - (d + dt k) v, capped at maximumForce.
-      // Its dt k v term is the damping an implicit step carries: without it a blocked pair of
-      // fingers squeezing a bin is an explicit stiff spring, which sways and throws the bin out.
-      // Free, the motor reaches `target` with less than this force, so free motion is unchanged.
+      // The push is limited to the implicit spring-damper force k e - (d + dt k) v (its dt k v
+      // term is the damping an implicit step carries; without it a blocked pair of fingers is an
+      // explicit stiff spring that sways and throws the bin out), capped at maximumForce, and
+      // then scaled by the step length: at the full force, thousands of newtons on fingers of a
+      // few kilograms, the solver cannot keep a finger's locked axes rigid and the fingers twist
+      // into the bin instead of gripping it. At a fiftieth of it a finger still closes in a few
+      // tenths of a second and two of them hold a bin of several kilograms by friction.
       const float implicitForce =
           d.positionSpring * e - (d.positionDamper + dt * d.positionSpring) * v;
       const float force = std::min(std::abs(implicitForce), d.maximumForce);
       // Spring2's linear motor drives A's velocity relative to B's: the opposite sign.
       c.setTargetVelocity(i, -target);
-      // Bullet 3.24 takes a linear motor's limit as an impulse per step, not as a force.
       c.setMaxMotorForce(i, force * dt);
     }
   }
