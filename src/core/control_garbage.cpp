@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/level_generator.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
@@ -10,6 +11,7 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
+#include "persistence/save_handler.h"
 #include "street/bin.h"
 #include "street/obstacle_script.h"
 #include "street/trash.h"
@@ -50,6 +52,7 @@ void ControlGarbage::Setup() {
   if (!M::deb)
     LogError("ControlGarbage.Setup: no DebugControl on \"DebugManager\"; debug switches stay off");
 
+  M::levelGen = GetComponent<LevelGenerator>();
   M::conG = this;
 
   // The stages must exist before the save load fills them.
@@ -161,6 +164,50 @@ void ControlGarbage::ProgressRoute() {
 void ControlGarbage::StartBonus() {
   Prefs::SetInt(prefkeys::kBonusLevelOn, 1);
   if (!ManagerHooks::Call(ManagerHook::BonusWarp)) RestartLevel();
+}
+
+// [Street trigger points]
+
+void ControlGarbage::CrossedMidpoint() {
+  // Outside the tutorial the hat dialog starts here the first time it is due ("SeenHatDialog"
+  // unset, and on route level 0 only after 5 intersections), else the reward offers hear
+  // CrossedMidPoint, once the cutscene director and the reward offers land.
+  if (M::levelGen) {
+    M::levelGen->SetupBlock();
+  } else {
+    LogError("ControlGarbage.CrossedMidpoint: no LevelGenerator; the street ends here");
+  }
+  // The truck's rear limit moves up to this point here (Truck.SetMinimum with the truck's world
+  // x) once the truck lands in the scene.
+}
+
+void ControlGarbage::CrossedIntersection() {
+  ++intersectionsCrossed;
+  // The rating prompt (the second intersection of route level 0 on the first truck, once in the
+  // game's life: "AskedToRate"), or else the reward offers' CrossedIntersection, comes here once
+  // the rating prompt and the reward offers land.
+  if (SaveHandler::instance) {
+    SaveHandler::instance->Save(true);
+  } else {
+    LogWarning("ControlGarbage.CrossedIntersection: no SaveHandler in the scene; nothing saved");
+  }
+}
+
+void ControlGarbage::CrossedTutPoint(int order) {
+  // Every block of the tutorial's route carries the points, so they act only while the tutorial
+  // runs; otherwise each later block would replay the tutorial's dialog.
+  if (!tutorial) return;
+  if (order == 1) {
+    // The first-intersection sequence starts here, and the tutorial completes its sections so
+    // far (FTUEManager.AutoCompleteSections), once the cutscene director and the tutorial land.
+    Log("ControlGarbage: tutorial point 1 crossed");
+  } else if (order == 2) {
+    // The tutorial completes its sections, the director shows the UI of phase 2 and the reward
+    // offers hear CrossedIntersection here once they land.
+    tutorial = false;
+    tutorialComplete = true;
+    Log("ControlGarbage: tutorial point 2 crossed; the tutorial is complete");
+  }
 }
 
 void ControlGarbage::Pause() {

@@ -53,6 +53,16 @@ class ControlGarbage : public Component {
   // Marks the next load as a bonus run and warps out.
   void StartBonus();
 
+  // [Street trigger points] Each street block's points call these once per run (see
+  // core/trigger_points.h).
+  // Half way along a block: builds the next block (and moves the truck's rear limit up to
+  // this point once the truck lands).
+  void CrossedMidpoint();
+  // Counts the intersection and saves the game.
+  void CrossedIntersection();
+  // The tutorial's steps 1 and 2; outside a tutorial run, and for any other order, nothing.
+  void CrossedTutPoint(int order);
+
   // Only while the input gate is open: closes it, shows the pause overlay and stops time.
   void Pause();
   void Unpause();

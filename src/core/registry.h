@@ -7,9 +7,12 @@
 
 class ControlGarbage;
 class DebugControl;
+class LevelGenerator;
 
 struct M {
   static inline Ref<ControlGarbage> conG;  // the street game controller
+  // The route generator, a component on the controller's object.
+  static inline Ref<LevelGenerator> levelGen;
   // The input gate: false while a cutscene, dialog, popup, menu transition or pause owns the
   // screen. Every such owner clears it when it opens and sets it when it closes.
   static inline bool canInteract = false;
