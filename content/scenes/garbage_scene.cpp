@@ -3,6 +3,7 @@
 #include "content/prefabs/bins.h"
 #include "content/prefabs/placeholder_street.h"
 #include "content/prefabs/title_text.h"
+#include "content/prefabs/truck.h"
 #include "core/control_garbage.h"
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
@@ -90,6 +91,37 @@ void AddKerbsideBins(Scene& scene) {
     if (controller) controller->bins.push_back(bin);
   }
 }
+
+// The player's truck near the start of the street, in the kerb-side lane, and the lever panel at
+// the bottom of the main camera's view. The main camera frames the truck from the road side; the
+// input camera looks straight down at the scale that makes a handle follow the finger.
+void AddTruckAndLevers(Scene& scene) {
+  // The placeholder street is drawn only: the truck drives on this slab until street blocks
+  // bring their own ground.
+  GameObject* ground = scene.CreateObject("Road Collider");
+  ground->transform().SetPosition({0, -0.4f, 0});
+  ground->AddComponent<BoxCollider>()->set_size({400, 1, 40});
+
+  const float laneZ = 5.5f - kTruckClawReach;  // the claw reaches the placeholder's bin line
+  SpawnTruck(scene, {.position = {0, 0.1f, laneZ}});
+
+  GameObject* cam = scene.Find("Main Camera");
+  GameObject* input = scene.Find("Main Camera/Input Camera");
+  GameObject* controller = scene.Find("ControlGarbage");
+  if (!cam || !input || !controller) return;
+  cam->transform().SetPosition({-1.5f, 7.5f, laneZ - 12.5f});
+  cam->transform().LookAt({-1.5f, 0.6f, laneZ + 1.8f});
+  Camera* view = cam->GetComponent<Camera>();
+  input->transform().SetRotation(Math::Euler(90, 0, 0));
+  if (Camera* inputView = input->GetComponent<Camera>())
+    inputView->orthographicSize = LeverInputCameraSize(view ? view->fieldOfView : 50);
+  SpawnLeverPanel(scene, cam->transform(), *controller);
+  // The handles are only ever hit by the levers' ray; nothing collides with them.
+  const int lever = LayerMask::NameToLayer("Lever");
+  for (int layer = 0; layer < LayerMask::kLayerCount; ++layer)
+    Physics::IgnoreLayerCollision(lever, layer, true);
+}
+
 }  // namespace
 
 // The street scene: one run of the game.
@@ -102,4 +134,5 @@ void BuildGarbageScene(Scene& scene) {
   AddPlaceholderStreet(scene);
   AddTitleText(scene);
   AddKerbsideBins(scene);
+  AddTruckAndLevers(scene);
 }

@@ -1,0 +1,474 @@
+#include "content/prefabs/truck.h"
+
+#include <cmath>
+#include <memory>
+#include <string>
+
+#include "engine/audio.h"
+#include "engine/mesh.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+#include "truck/bin_grab.h"
+#include "truck/claw_joints.h"
+#include "truck/lever.h"
+#include "truck/lever_control.h"
+#include "truck/magnet_arm.h"
+#include "truck/sucker.h"
+#include "truck/truck.h"
+#include "truck/vacuum.h"
+
+// [SECTION] Dimensions (truck-local metres; forward is -x, the kerb side +z)
+namespace {
+constexpr float kBodyWidth = 2.3f;
+constexpr float kHalfWidth = kBodyWidth / 2;
+constexpr float kChassisTop = 0.7f;
+constexpr float kWheelRadius = 0.45f;
+constexpr float kCabFront = -3.0f, kCabBack = -1.6f, kCabTop = 2.6f;
+constexpr float kHopperFront = -1.5f, kHopperBack = 0.2f, kHopperTop = 2.0f;
+constexpr float kBackTop = 3.0f, kBackEnd = 3.0f;
+constexpr float kHopperX = kTruckArmX;
+static_assert(kHopperX == (kHopperFront + kHopperBack) / 2, "the arm stands over the hopper");
+// The arm's hinge, outside the hopper's kerb-side wall, and its boom out to the claw.
+const Vector3 kArmPivot{kHopperX, 1.7f, 1.45f};
+constexpr float kBoomLength = kTruckClawReach - 1.45f;
+// The hinge spring: stiff enough to hold a full bin at the boom's end within about a degree.
+constexpr float kArmSpring = 60000, kArmDamper = 60000;
+constexpr float kArmMass = 40, kFingerMass = 3;
+constexpr float kArmAngularDrag = 6, kArmDrag = 2;
+// A finger's inner face stands kFingerGap outside its joint position, so the fully closed
+// target (-0.02) squeezes a 0.7 m bin with an error of a few centimetres: firm, not crushing.
+constexpr float kFingerGap = 0.2f, kFingerThickness = 0.12f, kFingerHeight = 0.9f,
+                kFingerDepth = 0.7f;
+constexpr float kFingerDrop = 1.7f - kTruckClawGripHeight;  // claw root to the grip's middle
+constexpr float kOpenFinger = 0.48f;                        // joint position with the claw open
+
+// [SECTION] Helpers
+std::shared_ptr<Material> Paint(const char* name, Color c, float gloss = 0.3f) {
+  auto m = std::make_shared<Material>(name, c);
+  m->SetFloat("_Glossiness", gloss);
+  return m;
+}
+
+Matrix4x4 At(const Vector3& p) {
+  return glm::translate(Matrix4x4(1.0f), p);
+}
+Matrix4x4 At(const Vector3& p, const Quaternion& q) {
+  return glm::translate(Matrix4x4(1.0f), p) * glm::mat4_cast(q);
+}
+
+GameObject* Child(Scene& scene, const char* name, Transform& parent, const Vector3& local = {}) {
+  GameObject* g = scene.CreateObject(name, &parent);
+  g->transform().SetLocalPosition(local);
+  return g;
+}
+
+MeshRenderer* Draw(GameObject& g, std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> m) {
+  auto* r = g.AddComponent<MeshRenderer>();
+  r->mesh = std::move(mesh);
+  r->SetSharedMaterial(std::move(m));
+  return r;
+}
+
+BoxCollider* Box(GameObject& g, const Vector3& centre, const Vector3& size) {
+  auto* c = g.AddComponent<BoxCollider>();
+  c->set_center(centre);
+  c->set_size(size);
+  return c;
+}
+
+// [SECTION] Body models
+
+struct BodyLook {
+  Color paint;
+  Color trim;
+};
+constexpr BodyLook kLooks[] = {
+    {{0.22f, 0.62f, 0.30f, 1}, {0.95f, 0.95f, 0.92f, 1}},  // the green council truck
+    {{0.18f, 0.42f, 0.78f, 1}, {0.98f, 0.80f, 0.20f, 1}},
+    {{0.80f, 0.22f, 0.18f, 1}, {0.95f, 0.95f, 0.92f, 1}},
+};
+
+std::shared_ptr<Mesh> CabMesh() {
+  const float len = kCabBack - kCabFront, h = kCabTop - kChassisTop;
+  const float cx = (kCabFront + kCabBack) / 2, cy = (kCabTop + kChassisTop) / 2;
+  return Meshes::Compose({{Meshes::RoundedBox({len, h, kBodyWidth}, 0.18f, 3), At({cx, cy, 0})}});
+}
+
+// Glass, grille and beacons: unpainted, so skins never tint them.
+std::shared_ptr<Mesh> CabDetailMesh() {
+  const Color glass{0.55f, 0.75f, 0.88f, 1}, dark{0.15f, 0.15f, 0.17f, 1};
+  const float len = kCabBack - kCabFront;
+  const float cx = (kCabFront + kCabBack) / 2, cy = (kCabTop + kChassisTop) / 2;
+  return Meshes::Compose({
+      // Windscreen and side windows, a touch proud of the cab.
+      {Meshes::Box({0.04f, 0.75f, kBodyWidth - 0.3f}), At({kCabFront - 0.01f, cy + 0.4f, 0}),
+       glass},
+      {Meshes::Box({len - 0.5f, 0.6f, kBodyWidth + 0.04f}), At({cx - 0.1f, cy + 0.4f, 0}), glass},
+      {Meshes::Box({0.06f, 0.35f, kBodyWidth - 0.5f}),
+       At({kCabFront - 0.02f, kChassisTop + 0.35f, 0}), dark},  // grille
+      {Meshes::Box({0.2f, 0.12f, 0.25f}),
+       At({kCabFront - 0.02f, cy + 0.85f, 0.7f}),
+       {1, 0.7f, 0.1f, 1}},  // roof beacons
+      {Meshes::Box({0.2f, 0.12f, 0.25f}),
+       At({kCabFront - 0.02f, cy + 0.85f, -0.7f}),
+       {1, 0.7f, 0.1f, 1}},
+  });
+}
+
+std::shared_ptr<Mesh> BackMesh(const Color& trim) {
+  const float len = kBackEnd - kHopperBack, h = kBackTop - kChassisTop;
+  const float cx = (kHopperBack + kBackEnd) / 2, cy = (kBackTop + kChassisTop) / 2;
+  std::vector<MeshPart> parts{
+      {Meshes::RoundedBox({len, h, kBodyWidth}, 0.12f, 3), At({cx, cy, 0})},
+      {Meshes::Box({0.08f, h - 0.3f, kBodyWidth - 0.3f}),
+       At({kBackEnd + 0.02f, cy, 0}),
+       {0.30f, 0.30f, 0.32f, 1}},  // tailgate
+  };
+  // Ribs and a trim stripe along both sides.
+  for (float x = kHopperBack + 0.5f; x < kBackEnd - 0.2f; x += 0.7f)
+    parts.push_back({Meshes::Box({0.08f, h - 0.1f, kBodyWidth + 0.06f}), At({x, cy, 0})});
+  parts.push_back(
+      {Meshes::Box({len - 0.1f, 0.22f, kBodyWidth + 0.08f}), At({cx, cy - 0.3f, 0}), trim});
+  return Meshes::Compose(parts);
+}
+
+std::shared_ptr<Mesh> HopperMesh() {
+  const float len = kHopperBack - kHopperFront, h = kHopperTop - kChassisTop;
+  const float cy = (kHopperTop + kChassisTop) / 2;
+  const Color inside{0.25f, 0.25f, 0.27f, 1};
+  return Meshes::Compose({
+      {Meshes::Box({len, 0.1f, kBodyWidth}), At({kHopperX, kChassisTop + 0.05f, 0}), inside},
+      {Meshes::Box({len, h, 0.1f}), At({kHopperX, cy, kHalfWidth - 0.05f})},
+      {Meshes::Box({len, h, 0.1f}), At({kHopperX, cy, -kHalfWidth + 0.05f})},
+      {Meshes::Box({len + 0.1f, 0.12f, 0.16f}), At({kHopperX, kHopperTop, kHalfWidth - 0.05f}),
+       inside},
+      {Meshes::Box({len + 0.1f, 0.12f, 0.16f}), At({kHopperX, kHopperTop, -kHalfWidth + 0.05f}),
+       inside},
+  });
+}
+
+// One body under "MeshHolder": cab, back and hopper walls in its paint, with its stickers.
+void AddBody(Scene& scene, Transform& holder, int index) {
+  const BodyLook& look = kLooks[index % 3];
+  const std::string name = "Truck" + std::to_string(index);
+  GameObject* body = Child(scene, name.c_str(), holder);
+  const auto paint = Paint("TruckPaint", look.paint, 0.45f);
+  Draw(*Child(scene, "TruckCab", body->transform()), CabMesh(), paint);
+  Draw(*Child(scene, "CabDetails", body->transform()), CabDetailMesh(),
+       Paint("CabDetails", {1, 1, 1, 1}, 0.8f));
+  Draw(*Child(scene, "TruckBack", body->transform()), BackMesh(look.trim), paint);
+  Draw(*Child(scene, "TruckHopper", body->transform()), HopperMesh(), paint);
+  Child(scene, "Stickers", body->transform(), {1.6f, 1.9f, kHalfWidth + 0.05f});
+  // Only the current truck's body stays; the others are removed at setup.
+  body->SetActive(index == 0);
+}
+
+// [SECTION] Chassis, wheels and colliders
+
+void AddChassis(Scene& scene, GameObject& root) {
+  Transform& t = root.transform();
+  const auto dark = Paint("Chassis", {1, 1, 1, 1}, 0.2f);
+  const Color black{0.12f, 0.12f, 0.13f, 1};
+  GameObject* chassis = Child(scene, "Chassis", t);
+  const Quaternion alongZ = Math::Euler(90, 0, 0);
+  std::vector<MeshPart> parts{
+      {Meshes::Box({kBackEnd - kCabFront, 0.3f, kBodyWidth - 0.2f}),
+       At({(kCabFront + kBackEnd) / 2, kChassisTop - 0.15f, 0}), black},
+      {Meshes::Box({0.25f, 0.3f, kBodyWidth + 0.1f}),
+       At({kCabFront - 0.1f, 0.5f, 0}),
+       {0.7f, 0.7f, 0.72f, 1}},  // bumper
+  };
+  for (float x : {-2.1f, 1.4f, 2.4f})
+    for (float z : {-1.0f, 1.0f}) {
+      parts.push_back(
+          {Meshes::Cylinder(kWheelRadius, 0.38f, 20), At({x, kWheelRadius, z}, alongZ), black});
+      parts.push_back({Meshes::Cylinder(0.22f, 0.4f, 12),
+                       At({x, kWheelRadius, z}, alongZ),
+                       {0.75f, 0.75f, 0.78f, 1}});
+    }
+  Draw(*chassis, Meshes::Compose(parts), dark);
+
+  // The body's compound: chassis, cab and back boxes, the hopper's side walls (its top stays
+  // open), and wheel spheres; frictionless, so the drive force and drag alone set the speed.
+  Box(*chassis, {(kCabFront + kBackEnd) / 2, kChassisTop - 0.15f, 0},
+      {kBackEnd - kCabFront, 0.3f, kBodyWidth});
+  Box(*Child(scene, "CabCollider", t), {(kCabFront + kCabBack) / 2, (kCabTop + kChassisTop) / 2, 0},
+      {kCabBack - kCabFront, kCabTop - kChassisTop, kBodyWidth});
+  Box(*Child(scene, "BackCollider", t),
+      {(kHopperBack + kBackEnd) / 2, (kBackTop + kChassisTop) / 2, 0},
+      {kBackEnd - kHopperBack, kBackTop - kChassisTop, kBodyWidth});
+  for (float side : {-1.0f, 1.0f})
+    Box(*Child(scene, "HopperWall", t),
+        {kHopperX, (kHopperTop + kChassisTop) / 2, side * (kHalfWidth - 0.05f)},
+        {kHopperBack - kHopperFront, kHopperTop - kChassisTop, 0.1f});
+  for (float x : {-2.1f, 2.4f})
+    for (float z : {-1.0f, 1.0f}) {
+      GameObject* wheel = Child(scene, "Wheel", t, {x, kWheelRadius, z});
+      wheel->AddComponent<SphereCollider>()->set_radius(kWheelRadius);
+    }
+  // Friction belongs to the whole compound body, so every part of it is frictionless.
+  for (Collider* c : root.GetComponentsInChildren<Collider>(true))
+    if (!c->isTrigger()) c->set_friction(0);
+}
+
+// [SECTION] Arm, claw and attachments
+
+Rigidbody* AddFinger(Scene& scene, Transform& arm, bool left, const std::shared_ptr<Material>& m,
+                     Truck& truck) {
+  const float side = left ? 1.0f : -1.0f;
+  GameObject* finger =
+      Child(scene, left ? "ClawLeft" : "ClawRight", arm, {side * kOpenFinger, 0, kBoomLength});
+  auto* rb = finger->AddComponent<Rigidbody>();
+  rb->set_mass(kFingerMass);
+  // The drive closes a finger at metres per second: sweep it so it stops at a bin's side.
+  rb->set_collisionDetectionMode(CollisionDetectionMode::Continuous);
+  const float faceX = side * (kFingerGap + kFingerThickness / 2);
+  GameObject* col = Child(scene, left ? "ClawColLeft" : "ClawColRight", finger->transform());
+  BoxCollider* box =
+      Box(*col, {faceX, -kFingerDrop, 0}, {kFingerThickness, kFingerHeight, kFingerDepth});
+  box->set_friction(2.5f);
+  GameObject* mesh = Child(scene, left ? "ClawMeshLeft" : "ClawMeshRight", finger->transform());
+  Draw(*mesh,
+       Meshes::Compose({
+           {Meshes::Box({0.1f, kFingerDrop + 0.35f, 0.14f}),
+            At({faceX + side * 0.02f, -kFingerDrop / 2 - 0.1f, 0})},
+           {Meshes::RoundedBox({kFingerThickness, kFingerHeight, kFingerDepth}, 0.04f, 2),
+            At({faceX, -kFingerDrop, 0})},
+           {Meshes::Box({0.2f, 0.08f, kFingerDepth}),
+            At({faceX - side * 0.06f, -kFingerDrop - 0.45f, 0})},
+       }),
+       m);
+  truck.clawColliders.push_back(col);
+  truck.clawMeshes.push_back(mesh);
+  return rb;
+}
+
+GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
+  const auto steel = Paint("ArmSteel", {0.86f, 0.72f, 0.18f, 1}, 0.5f);
+  const auto grey = Paint("ClawSteel", {0.55f, 0.56f, 0.60f, 1}, 0.6f);
+  GameObject* arm = Child(scene, "ArmClaw", root.transform(), kArmPivot);
+  auto* rb = arm->AddComponent<Rigidbody>();
+  rb->set_mass(kArmMass);
+  // The hinge spring's own damping is weak; drag makes the arm swing like a heavy hydraulic one.
+  rb->set_angularDrag(kArmAngularDrag);
+  rb->set_drag(kArmDrag);
+  // Set, not derived from the colliders: the grabber and magnet triggers weigh nothing.
+  rb->set_centerOfMass({0, 0, kBoomLength / 2});
+  // The boom stays clear of a bin's top; only the fingers touch bins.
+  Box(*arm, {0, 0.05f, kBoomLength / 2 + 0.2f}, {0.22f, 0.22f, kBoomLength - 0.4f});
+  Draw(*arm,
+       Meshes::Compose({
+           {Meshes::Cylinder(0.2f, 0.4f, 16),
+            At({0, 0, 0}, Math::Euler(0, 0, 90)),
+            {0.3f, 0.3f, 0.32f, 1}},
+           {Meshes::RoundedBox({0.24f, 0.26f, kBoomLength}, 0.06f, 2),
+            At({0, 0.05f, kBoomLength / 2})},
+           // The claw's crossbar the fingers slide along.
+           {Meshes::RoundedBox({2 * (kOpenFinger + kFingerGap) + 0.3f, 0.16f, 0.3f}, 0.05f, 2),
+            At({0, -0.05f, kBoomLength}),
+            {0.55f, 0.56f, 0.60f, 1}},
+       }),
+       steel);
+
+  auto* hinge = arm->AddComponent<HingeJoint>();
+  hinge->set_connectedBody(root.GetComponent<Rigidbody>());
+  hinge->set_anchor({0, 0, 0});
+  hinge->set_axis({1, 0, 0});
+  hinge->set_spring({kArmSpring, kArmDamper, 0});
+  hinge->set_useSpring(true);
+  hinge->set_limits({-118, 8, 0});
+  hinge->set_useLimits(true);
+  truck.ArmHinge = hinge;
+
+  GameObject* claw = Child(scene, "Claw", arm->transform(), {0, 0, kBoomLength});
+  auto* joints = arm->AddComponent<ClawJoints>();
+  joints->ClawTransform = &claw->transform();
+  joints->ClawLeft = AddFinger(scene, arm->transform(), true, grey, truck);
+  joints->ClawRight = AddFinger(scene, arm->transform(), false, grey, truck);
+
+  // The grabber between the fingers marks the bins the claw takes.
+  GameObject* grabber =
+      Child(scene, "BinGrabber", arm->transform(), {0, -kFingerDrop, kBoomLength});
+  // Deep enough to reach the handle bar on a bin's road side.
+  Box(*grabber, {0, 0, -0.1f}, {0.5f, 0.6f, 1.0f})->set_isTrigger(true);
+  auto* grabberScript = grabber->AddComponent<BinGrabberScript>();
+
+  // The magnet replaces the claw once bought; hidden until then.
+  GameObject* magnet = Child(scene, "MagnetArm", arm->transform(), {0, -0.35f, kBoomLength});
+  Draw(*magnet,
+       Meshes::Compose(
+           {{Meshes::Cylinder(0.45f, 0.25f, 24), At({0, 0, 0})},
+            {Meshes::Cylinder(0.47f, 0.06f, 24), At({0, -0.14f, 0}), {0.85f, 0.15f, 0.12f, 1}}}),
+       grey);
+  auto* field = magnet->AddComponent<SphereCollider>();
+  field->set_radius(1);
+  field->set_isTrigger(true);
+  auto* magnetArm = magnet->AddComponent<MagnetArm>();
+  magnetArm->binGrabber = grabberScript;
+  magnet->SetActive(false);
+  truck.magnetArm = magnetArm;
+  truck.clawLocator = &claw->transform();
+  return arm;
+}
+
+void AddAttachments(Scene& scene, GameObject& root, Truck& truck) {
+  Transform& t = root.transform();
+  const auto grey = Paint("Attachment", {0.35f, 0.36f, 0.40f, 1}, 0.5f);
+  // The sucker: a hood over the hopper that pulls flying rubbish in. Hidden until bought.
+  GameObject* sucker = Child(scene, "Sucker", t, {kHopperX, kBackTop + 0.3f, 0});
+  Draw(*sucker, Meshes::Cylinder(0.35f, 0.3f, 20), grey);
+  auto* field = sucker->AddComponent<SphereCollider>();
+  field->set_radius(3);
+  field->set_isTrigger(true);
+  truck.sucker = sucker->AddComponent<Sucker>();
+  sucker->SetActive(false);
+  truck.scukerLocator = &sucker->transform();
+
+  // The vacuum: a hose on the back's roof whose mouth hangs over the kerb.
+  GameObject* vacuum = Child(scene, "Vacuum", t, {1.6f, kBackTop + 0.2f, 0.8f});
+  Draw(*vacuum,
+       Meshes::Compose(
+           {{Meshes::Cylinder(0.3f, 0.4f, 16), At({0, 0, 0})},
+            {Meshes::Cylinder(0.12f, 1.6f, 12), At({0, 0, 0.9f}, Math::Euler(60, 0, 0))}}),
+       grey);
+  GameObject* mouth = Child(scene, "SuckPoint", vacuum->transform(), {0, -0.4f, 1.6f});
+  auto* v = vacuum->AddComponent<Vacuum>();
+  v->suckPoint = &mouth->transform();
+  v->rubishMask = LayerMask::GetMask({"Rubbish"});
+  vacuum->SetActive(false);
+  truck.vacuumLocator = &vacuum->transform();
+}
+
+void AddFrenzySparkles(Scene& scene, GameObject& root) {
+  GameObject* fx = Child(scene, "FrenzySparkles", root.transform(), {0, kBackTop + 0.2f, 0});
+  fx->transform().SetLocalRotation(Math::Euler(-90, 0, 0));
+  auto* sparkles = fx->AddComponent<ParticleSystem>();
+  sparkles->playOnAwake = false;
+  sparkles->rateOverTime = 40;
+  sparkles->startSpeed = 3;
+  sparkles->startSize = 0.15f;
+  sparkles->shapeAngle = 50;
+  sparkles->shapeRadius = 1.2f;
+  sparkles->gravityModifier = 0.3f;
+  sparkles->startColor = {1, 0.9f, 0.3f, 1};
+  sparkles->endColor = {1, 0.4f, 0.9f, 0};
+  auto* music = fx->AddComponent<AudioSource>();
+  music->loop = true;
+  music->clip = AudioSynth::Tone(
+      "FrenzyMusic",
+      {.frequency = 660, .duration = 0.5f, .volume = 0.4f, .wave = Waveform::Square});
+}
+}  // namespace
+
+// [SECTION] The truck
+
+GameObject* SpawnTruck(Scene& scene, const TruckDef& def) {
+  scene.BeginBuild();
+  GameObject* root = scene.CreateObject("Truck");
+  root->set_tag("Player");
+  root->set_layer(LayerMask::NameToLayer("Truck"));
+  root->transform().SetPosition(def.position);
+  auto* rb = root->AddComponent<Rigidbody>();
+  rb->set_mass(def.mass);
+  rb->set_drag(def.drag);
+  // The truck keeps to its lane and never tips: it slides along x on frictionless wheels.
+  rb->set_constraints(RigidbodyConstraints::FreezeRotation | RigidbodyConstraints::FreezePositionZ);
+  Child(scene, "CentreOfMass", root->transform(), {0, 0.9f, 0});
+
+  GameObject* holder = Child(scene, "MeshHolder", root->transform());
+  for (int i = 0; i < def.bodies; ++i) AddBody(scene, holder->transform(), i);
+  AddChassis(scene, *root);
+
+  // The hopper's trigger fills the open hopper below its rim. Its TrashCollect comes with the
+  // street's rubbish.
+  GameObject* hopper = Child(scene, "TrashCollect", root->transform());
+  Box(*hopper, {kHopperX, (kHopperTop + kChassisTop) / 2, 0},
+      {kHopperBack - kHopperFront - 0.1f, kHopperTop - kChassisTop - 0.2f, kBodyWidth - 0.25f})
+      ->set_isTrigger(true);
+
+  auto* truck = root->AddComponent<Truck>();
+  AddArm(scene, *root, *truck);
+  AddAttachments(scene, *root, *truck);
+  AddFrenzySparkles(scene, *root);
+  truck->engineLocator =
+      &Child(scene, "EngineLocator", root->transform(), {-2.3f, kCabTop, 0})->transform();
+  truck->boardLoactor =
+      &Child(scene, "BoardLocator", root->transform(), {kBackEnd, 2.0f, 0})->transform();
+  truck->hatSpawn = &Child(scene, "HatSpawn", root->transform(), {-2.3f, kCabTop, 0})->transform();
+  truck->birdFlyPoints = &Child(scene, "BirdFlyPoints", root->transform(), {0, 5, 0})->transform();
+  root->SetLayerRecursively(root->layer());
+  scene.EndBuild();
+  return root;
+}
+
+// [SECTION] The lever panel
+
+namespace {
+// A lever's base frame, seen from the camera: local x up the screen, local y to the right,
+// local z toward the viewer.
+const Quaternion kPanelFacing =
+    glm::quat_cast(glm::mat3(Vector3(0, 1, 0), Vector3(1, 0, 0), Vector3(0, 0, -1)));
+
+Lever* AddLever(Scene& scene, Transform& panel, const char* name, float across, bool horizontal,
+                const Color& knob) {
+  const int layer = LayerMask::NameToLayer("Lever");
+  GameObject* base = Child(scene, name, panel, {0, across, 0});
+  // Local z points at the viewer: the slot lies behind the handle's travel, the knob in front.
+  const Vector3 slot = horizontal ? Vector3(0.025f, 0.33f, 0.01f) : Vector3(0.33f, 0.025f, 0.01f);
+  Draw(*base,
+       Meshes::Compose({{Meshes::RoundedBox(slot + Vector3(0.04f, 0.04f, 0.02f), 0.025f, 3),
+                         At({0, 0, -0.03f}),
+                         {0.22f, 0.23f, 0.26f, 1}},
+                        {Meshes::Box(slot), At({0, 0, -0.015f}), {0.05f, 0.05f, 0.06f, 1}}}),
+       Paint("LeverBase", {1, 1, 1, 1}, 0.2f));
+  GameObject* handle = Child(scene, "Handle", base->transform());
+  Draw(*handle,
+       Meshes::Compose({{Meshes::Sphere(0.05f, 20, 12), At({0, 0, 0.05f})},
+                        {Meshes::Cylinder(0.014f, 0.05f, 10),
+                         At({0, 0, 0.02f}, Math::Euler(90, 0, 0)),
+                         {0.8f, 0.8f, 0.8f, 1}}}),
+       Paint("LeverKnob", knob, 0.7f));
+  // Generous for a fingertip: about a tenth of the screen's width.
+  Box(*handle, {0, 0, 0.04f}, {0.14f, 0.14f, 0.1f});
+  auto* lever = handle->AddComponent<Lever>();
+  lever->horizontal = horizontal;
+  base->SetLayerRecursively(layer);
+  return lever;
+}
+}  // namespace
+
+float LeverInputCameraSize(float mainFieldOfView) {
+  // The panel stands 2 m in front of the camera, where the view is 2 x 2 tan(fov / 2) tall.
+  return 2 * std::tan(0.5f * mainFieldOfView * 0.017453292f);
+}
+
+GameObject* SpawnLeverPanel(Scene& scene, Transform& parent, GameObject& controller) {
+  scene.BeginBuild();
+  GameObject* panel = Child(scene, "LeverPanel", parent, {0, -0.6f, 2});
+  panel->transform().SetLocalRotation(kPanelFacing);
+  panel->set_layer(LayerMask::NameToLayer("Lever"));
+  auto* control = controller.AddComponent<LeverControl>();
+  Lever* drive =
+      AddLever(scene, panel->transform(), "LeverDrive", -0.3f, false, {0.2f, 0.75f, 0.3f, 1});
+  drive->snapBack = true;
+  Lever* arm = AddLever(scene, panel->transform(), "LeverArm", 0, false, {0.95f, 0.75f, 0.15f, 1});
+  // The arm lever slides slowly: a full swing takes 0.75 s, which a gripped bin survives.
+  arm->moveSpeed = 0.4f;
+  Lever* claw = AddLever(scene, panel->transform(), "LeverClaw", 0.3f, true, {0.9f, 0.3f, 0.2f, 1});
+  // The claw starts open.
+  claw->transform().SetLocalPosition({0, claw->limit, 0});
+  control->levers = {arm, drive, claw};
+  // The claw and magnet badges beside the claw lever: which attachment its lever works.
+  GameObject* clawBadge = Child(scene, "ClawLeverArt", panel->transform(), {0.17f, 0.3f, 0});
+  Draw(*clawBadge, Meshes::Box({0.04f, 0.1f, 0.01f}), Paint("ClawBadge", {0.9f, 0.3f, 0.2f, 1}));
+  GameObject* magnetBadge = Child(scene, "MagnetLeverArt", panel->transform(), {0.17f, 0.3f, 0});
+  Draw(*magnetBadge, Meshes::Box({0.04f, 0.1f, 0.01f}),
+       Paint("MagnetBadge", {0.2f, 0.4f, 0.9f, 1}));
+  magnetBadge->SetActive(false);
+  control->leverMeshes = {clawBadge, magnetBadge};
+  panel->SetLayerRecursively(LayerMask::NameToLayer("Lever"));
+  scene.EndBuild();
+  return panel;
+}

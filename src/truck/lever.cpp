@@ -1,0 +1,64 @@
+#include "truck/lever.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/log.h"
+#include "engine/time.h"
+#include "truck/truck_run.h"
+
+void Lever::Awake() {
+  if (!(limit > 0)) {
+    LogError(Str("Lever '", gameObject().name(), "': limit must be above 0 (was ", limit,
+                 "); 0.15 is used"));
+    limit = 0.15f;
+  }
+  defaultPos = transform().localPosition();
+  targetPos = defaultPos;
+}
+
+void Lever::FixedUpdate() {
+  Vector3 p = transform().localPosition();
+  const float d = glm::distance(p, targetPos);
+  const float step = moveSpeed * Time::fixedDeltaTime();
+  // The handle moves by a whole step even past the target; the next step brings it back.
+  if (horizontal) {
+    if (d > kHorizontalSnap)
+      p.y += p.y < targetPos.y ? step : -step;
+    else
+      p = targetPos;
+  } else {
+    if (d > kVerticalSnap)
+      p.x += p.x < targetPos.x ? step : -step;
+    else
+      p = targetPos;
+  }
+  transform().SetLocalPosition(p);
+  if (snapBack && !pressed) targetPos = defaultPos;
+  SetValue();
+}
+
+void Lever::SetStartPos() {
+  startPos = transform().localPosition();
+}
+
+void Lever::MoveLever(const Vector3& inputOffset) {
+  const Vector3 current = transform().localPosition();
+  float x = startPos.x;
+  float y = startPos.y;
+  if (horizontal) {
+    y = Math::Clamp(startPos.y - inputOffset.x, -limit, limit);
+    if (oneWay && y > current.y) y = current.y;
+  } else {
+    x = Math::Clamp(startPos.x - inputOffset.z, -limit, limit);
+    if (oneWay && x > current.x) x = current.x;
+  }
+  targetPos = {x, y, startPos.z};
+}
+
+void Lever::SetValue() {
+  const Vector3 p = transform().localPosition();
+  value = (horizontal ? p.y : p.x) / limit;
+  if (horizontal && truck_run::IsBonusLevel(BonusLevel::BasketBall)) value = -0.75f;
+  if (value >= 0.95f) value = 1;
+  if (value <= -0.95f) value = -1;
+}

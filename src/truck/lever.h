@@ -1,0 +1,41 @@
+// Lever: one on-screen lever handle, a small object in the 3D scene that the player drags. It
+// slides toward a target set by the drag (LeverControl), at a fixed speed, and publishes its
+// position as `value` in -1..1.
+//
+// A vertical handle moves along its local x and follows the finger's up-and-down movement; a
+// horizontal one moves along its local y and follows the sideways movement. Targets are in the
+// handle's local units and always within -limit..limit on the moving axis.
+#pragma once
+
+#include "engine/math.h"
+#include "engine/scene.h"
+
+class Lever : public Component {
+ public:
+  void Awake() override;
+  // Slides toward the target, publishes the value.
+  void FixedUpdate() override;
+
+  // Remembers where the handle was when grabbed: drags are relative to it.
+  void SetStartPos();
+  // `inputOffset` is the drag's world offset in the input camera's plane: drag origin minus the
+  // finger's point now.
+  void MoveLever(const Vector3& inputOffset);
+  void SetValue();
+
+  float value = 0;      // -1..1
+  float limit = 0.15f;  // half travel, local units
+  bool horizontal = false;
+  bool oneWay = false;    // only toward smaller local coordinates
+  bool snapBack = false;  // returns to its rest position while not held
+  float moveSpeed = 1;    // local units per second
+  Vector3 defaultPos{0, 0, 0};
+  Vector3 startPos{0, 0, 0};
+  Vector3 targetPos{0, 0, 0};
+  bool pressed = false;
+
+ private:
+  // Distances below these snap the handle onto its target.
+  static constexpr float kHorizontalSnap = 0.06f;
+  static constexpr float kVerticalSnap = 0.01f;
+};

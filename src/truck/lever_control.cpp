@@ -1,0 +1,132 @@
+#include "truck/lever_control.h"
+
+#include "core/control_garbage.h"
+#include "core/manager_hooks.h"
+#include "core/registry.h"
+#include "engine/camera.h"
+#include "engine/input.h"
+#include "engine/log.h"
+#include "engine/physics.h"
+#include "truck/lever.h"
+#include "truck/truck.h"
+#include "truck/truck_run.h"
+
+namespace {
+Camera* CameraOf(const Ref<GameObject>& object) {
+  return object ? object->GetComponent<Camera>() : nullptr;
+}
+}  // namespace
+
+void LeverControl::Awake() {
+  ManagerHooks::Register(ManagerHook::Levers, *this, [this] { Setup(); });
+}
+
+void LeverControl::Setup() {
+  leverLayer = LayerMask::GetMask({"Lever"});
+  for (size_t i = 0; i < levers.size(); ++i)
+    if (!levers[i])
+      LogError(Str("LeverControl.Setup: lever ", i, " (arm, drive, claw) is missing"));
+  if (leverlLight) leverlLight->SetActive(truck_run::IsBonusLevel(BonusLevel::BasketBall));
+}
+
+void LeverControl::Update() {
+  if (!M::canInteract) {
+    ResetLevers();
+    return;
+  }
+  if (M::conG && M::conG->menuOpen) return;
+
+  if (Input::touchCount() > 0) {
+    // Only the first touch counts; other fingers are ignored.
+    const Touch touch = Input::GetTouch(0);
+    switch (touch.phase) {
+      case TouchPhase::Began:
+        Pressed(touch.position);
+        break;
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary:
+        Hold(touch.position);
+        break;
+      case TouchPhase::Ended:
+        Released(touch.position);
+        break;
+      case TouchPhase::Canceled:
+        break;
+    }
+    return;
+  }
+  const Vector2 mouse = Input::mousePosition();
+  if (Input::GetMouseButtonDown(0))
+    Pressed(mouse);
+  else if (Input::GetMouseButton(0))
+    Hold(mouse);
+  else if (Input::GetMouseButtonUp(0))
+    Released(mouse);
+  else
+    ResetLevers();
+}
+
+void LeverControl::Pressed(const Vector2& inputPos) {
+  if (Camera* cam = CameraOf(M::cam)) {
+    RaycastHit hit;
+    if (Physics::Raycast(cam->ScreenPointToRay(inputPos), &hit, kRayLength, leverLayer))
+      if (Transform* t = hit.transform()) PressedLever(*t);
+  } else {
+    LogError("LeverControl: no camera on the registry's \"Main Camera\"; the press is ignored");
+  }
+  // A press that misses keeps the current lever: a following Hold still moves it.
+  InputWorldPoint(inputPos, startPos);
+}
+
+void LeverControl::Hold(const Vector2& inputPos) {
+  Vector3 point;
+  if (!InputWorldPoint(inputPos, point)) return;
+  if (Lever* lever = currentLever.get()) lever->MoveLever(startPos - point);
+}
+
+void LeverControl::Released(const Vector2& /*inputPos*/) {
+  if (Lever* lever = currentLever.get()) {
+    lever->pressed = false;
+    currentLever = nullptr;
+  }
+}
+
+void LeverControl::ResetLevers() {
+  for (const Ref<Lever>& lever : levers)
+    if (lever) lever->pressed = false;
+}
+
+void LeverControl::PressedLever(Transform& leverTransform) {
+  Lever* lever = leverTransform.gameObject().GetComponent<Lever>();
+  if (!lever) {
+    LogError(Str("LeverControl: '", leverTransform.gameObject().name(),
+                 "' is on the layer \"Lever\" but has no Lever; the press is ignored"));
+    return;
+  }
+  currentLever = lever;
+  lever->SetStartPos();
+  lever->pressed = true;
+}
+
+void LeverControl::ChangeLever() {
+  Truck* truck = Truck::instance.get();
+  const bool magnet = truck && truck->armType == ArmType::Magnet;
+  if (Lever* claw = levers[kClaw].get()) claw->gameObject().SetActive(!magnet);
+  if (truck_run::IsBonusLevel(BonusLevel::BasketBall)) {
+    if (Lever* drive = levers[kDrive].get()) drive->gameObject().SetActive(false);
+    if (Lever* claw = levers[kClaw].get())
+      for (Transform* child : claw->transform().children()) child->gameObject().SetActive(false);
+  }
+  for (size_t i = 0; i < leverMeshes.size(); ++i)
+    if (leverMeshes[i]) leverMeshes[i]->SetActive(i == (magnet ? 1u : 0u));
+}
+
+bool LeverControl::InputWorldPoint(const Vector2& inputPos, Vector3& out) const {
+  Camera* cam = CameraOf(M::inputCam);
+  if (!cam) {
+    LogError("LeverControl: no camera on the registry's \"Input Camera\"; the drag is ignored");
+    return false;
+  }
+  out = cam->ScreenToWorldPoint({inputPos.x, inputPos.y, 0});
+  return true;
+}

@@ -1,0 +1,310 @@
+#include "truck/truck.h"
+
+#include <cmath>
+
+#include "core/control_garbage.h"
+#include "core/level_manager.h"
+#include "core/manager_hooks.h"
+#include "core/registry.h"
+#include "engine/log.h"
+#include "truck/claw_joints.h"
+#include "truck/lever.h"
+#include "truck/lever_control.h"
+#include "truck/magnet_arm.h"
+#include "truck/truck_run.h"
+
+namespace {
+constexpr float kBoostForce = 3200;
+constexpr float kFullSoundSpeed = 5;  // m/s along x at which the engine sound is full
+constexpr float kBasketBallMass = 1000;
+
+// Lever value -1..1 to the 0..1 of MoveArm and MoveClaw.
+float LeverToUnit(const Ref<Lever>& lever) {
+  return lever ? (lever->value + 1) * 0.5f : 0.5f;
+}
+
+// The 0..100 of a value in 0..1, clamped; a value that is not a number counts as 0.
+float Percent(float value) {
+  return std::isfinite(value) ? Math::Lerp(0, 100, value) : 0.0f;
+}
+}  // namespace
+
+void Truck::Awake() {
+  if (Transform* sparkles = transform().Find("FrenzySparkles")) {
+    frenzySparkles = sparkles->gameObject().GetComponent<ParticleSystem>();
+    frenzyMusic = sparkles->gameObject().GetComponent<AudioSource>();
+  } else {
+    LogError(Str("Truck '", gameObject().name(), "' has no child \"FrenzySparkles\""));
+  }
+  if (!instance) instance = this;
+  ManagerHooks::Register(ManagerHook::Truck, *this, [this] { Setup(); });
+}
+
+void Truck::Start() {
+  // The auto pilot is not part of the game yet; without it the levers always drive.
+  _transform = &transform();
+}
+
+void Truck::Update() {
+  // The street controller's drive rule: the drive lever held switches drive input on. It runs
+  // here, every frame, until the controller reads the levers itself.
+  if (LeverControl* levers = truck_run::Levers())
+    if (Lever* drive = levers->levers[LeverControl::kDrive].get()) {
+      if (drive->pressed)
+        DriveOn();
+      else
+        DriveOff();
+    }
+  CheckBinDistance();
+}
+
+void Truck::FixedUpdate() {
+  if (M::canInteract) {
+    if (LeverControl* levers = RequireLevers()) {
+      ManualMovement();
+      MoveArm(LeverToUnit(levers->levers[LeverControl::kArm]));
+      MoveClaw(LeverToUnit(levers->levers[LeverControl::kClaw]));
+    }
+    MoveTruck();
+  } else if (autoDrive) {
+    MoveTruck();
+  } else {
+    TruckSound(0);
+  }
+}
+
+void Truck::Setup() {
+  _truckRB = GetComponent<Rigidbody>();
+  if (!_truckRB) LogError(Str("Truck.Setup: '", gameObject().name(), "' has no Rigidbody"));
+  if (Transform* com = transform().Find("CentreOfMass")) {
+    if (_truckRB) _truckRB->set_centerOfMass(com->localPosition());
+  } else {
+    LogError("Truck.Setup: no child \"CentreOfMass\"; the body keeps its own centre of mass");
+  }
+  _driveValue = 50;
+
+  Transform* armClaw = transform().Find("ArmClaw");
+  arm = armClaw ? armClaw->gameObject().GetComponent<ClawJoints>() : nullptr;
+  if (!arm)
+    LogError("Truck.Setup: no ClawJoints on a child \"ArmClaw\"; the claw lever does nothing");
+  if (!ArmHinge) LogError("Truck.Setup: ArmHinge is not set; the arm lever does nothing");
+
+  // The hopper's TrashCollect is set up here once the street's hopper trigger joins the truck.
+
+  SetTruckTypeAndStickers();
+  SetupMats();
+  SparklesOff();
+  if (truck_run::IsBonusLevel(BonusLevel::BasketBall) && _truckRB)
+    _truckRB->set_mass(kBasketBallMass);
+  // In the Balls bonus level the frenzy music becomes the sound manager's alternative track,
+  // once the sound manager is part of the game.
+}
+
+void Truck::SetTruckTypeAndStickers() {
+  Transform* holder = transform().Find("MeshHolder");
+  if (!holder) {
+    LogError("Truck.Setup: no child \"MeshHolder\"; the truck has no body model");
+    return;
+  }
+  std::vector<Transform*> bodies;
+  for (Transform* child : holder->children())
+    if (child->gameObject().name().find("Truck") != std::string::npos) bodies.push_back(child);
+  if (bodies.empty()) {
+    LogError("Truck.Setup: \"MeshHolder\" holds no body whose name contains \"Truck\"");
+    return;
+  }
+  int n =
+      LevelManager::instance ? LevelManager::instance->CurrentGameStage().gameStageData.index : 0;
+  if (n < 0 || n >= static_cast<int>(bodies.size())) {
+    LogError(Str("Truck.Setup: no body for truck ", n, " under \"MeshHolder\" (", bodies.size(),
+                 " bodies); the last one is used"));
+    n = static_cast<int>(bodies.size()) - 1;
+  }
+  for (int i = 0; i < static_cast<int>(bodies.size()); ++i) {
+    GameObject& body = bodies[i]->gameObject();
+    if (i != n) {
+      Destroy(&body);
+      continue;
+    }
+    currentTruckMesh = &body;
+    body.SetActive(true);
+    Transform* back = bodies[i]->Find("TruckBack");
+    Transform* cab = bodies[i]->Find("TruckCab");
+    backRenderer = back ? back->gameObject().GetComponent<MeshRenderer>() : nullptr;
+    cabRenderer = cab ? cab->gameObject().GetComponent<MeshRenderer>() : nullptr;
+    if (!backRenderer || !cabRenderer)
+      LogError(Str("Truck.Setup: body '", body.name(),
+                   "' needs mesh renderers on \"TruckBack\" and \"TruckCab\""));
+    // Its "Stickers" child gets its StickerManager set up here once the stickers join the game.
+  }
+}
+
+void Truck::SetupMats() {
+  truckMats.clear();
+  if (!currentTruckMesh) return;
+  for (MeshRenderer* r : currentTruckMesh->GetComponentsInChildren<MeshRenderer>(true))
+    truckMats.push_back(r);
+  // The equipped skin is applied here by the cosmetics manager once it is part of the game.
+}
+
+LeverControl* Truck::RequireLevers() {
+  LeverControl* levers = truck_run::Levers();
+  if (!levers && !leversMissingLogged_) {
+    LogError("Truck: no LeverControl on the street controller's object; the levers do nothing");
+    leversMissingLogged_ = true;
+  }
+  return levers;
+}
+
+void Truck::ManualMovement() {
+  if (!_driveTruck) {
+    _driveValue = 0;
+    return;
+  }
+  LeverControl* levers = truck_run::Levers();
+  Lever* drive = levers ? levers->levers[LeverControl::kDrive].get() : nullptr;
+  InputDrive(drive ? drive->value : 0);
+  // Above 0.75 or below 0.25 the tutorial's Drive section completes, once the tutorial exists.
+}
+
+void Truck::InputDrive(float value) {
+  const float m = Percent(std::abs(value));
+  _driveValue = value < 0 ? -m : m;
+}
+
+float Truck::BoostedDriveForce(float driveForce, bool boost) {
+  return boost && driveForce < kBoostForce ? kBoostForce : driveForce;
+}
+
+void Truck::MoveTruck() {
+  Rigidbody* rb = _truckRB.get();
+  if (!rb) return;
+  // The frenzy speed boost joins here with the frenzy manager; until then there is none.
+  const float force = BoostedDriveForce(DriveForce, false);
+  rb->AddForce({DriveForceX(_driveValue, force), 0, 0}, ForceMode::Force);
+  TruckSound(Math::InverseLerp(0, kFullSoundSpeed, std::abs(rb->velocity().x)));
+
+  Transform& t = transform();
+  const Vector3 p = t.position();
+  if (p.x > minimumX) {
+    t.SetPosition({minimumX, p.y, p.z});
+    // A teleport keeps the velocity: drop its backward part so the truck stops dead.
+    const Vector3 v = rb->velocity();
+    if (v.x > 0) rb->set_velocity({0, v.y, v.z});
+  }
+}
+
+void Truck::MoveArm(float value) {
+  HingeJoint* hinge = ArmHinge.get();
+  if (!hinge) return;
+  const float a = Percent(value);
+  JointSpring spring = hinge->spring();
+  spring.targetPosition = a * -0.01f * ArmMax;
+  hinge->set_spring(spring);
+  _armSpring = spring;
+  // Above 0.75 or below 0.25 the tutorial's Lower section completes, once the tutorial exists.
+}
+
+void Truck::MoveClaw(float value) {
+  const float a = Percent(value);
+  _clawTarget = {a * 0.01f * ClawMax - 0.02f, 0, 0};
+  if (ClawJoints* claw = arm.get()) {
+    if (claw->ClawJointLeft) claw->ClawJointLeft->set_targetPosition(_clawTarget);
+    if (claw->ClawJointRight) claw->ClawJointRight->set_targetPosition(_clawTarget);
+  }
+  // Above 0.75 or below 0.25 the tutorial's Claw section completes, once the tutorial exists.
+}
+
+void Truck::DriveOn() {
+  _driveValue = 0;
+  _driveTruck = true;
+}
+
+void Truck::DriveOff() {
+  _driveTruck = false;
+}
+
+void Truck::TurnOnAutoDrive() {
+  autoDrive = true;
+  _driveValue = 50;
+}
+
+void Truck::SetMinimum(float midPointX) {
+  minimumX = midPointX + 20;
+}
+
+void Truck::ChangeArmType(ArmType newArmType) {
+  LeverControl* levers = truck_run::Levers();
+  if (truck_run::IsBonusLevel(BonusLevel::BasketBall)) {
+    DisableClawColliders();
+    for (const Ref<GameObject>& g : armMeshes)
+      if (g) g->SetActive(true);
+    if (levers) levers->ChangeLever();
+    if (magnetArm) magnetArm->gameObject().SetActive(false);
+    return;
+  }
+  for (const Ref<GameObject>& g : armMeshes)
+    if (g) g->SetActive(false);
+  armType = newArmType;
+  if (levers) levers->ChangeLever();
+  SetArmType();
+}
+
+void Truck::SetArmType() {
+  const bool magnet = armType == ArmType::Magnet;
+  if (magnet)
+    DisableClawColliders();
+  else
+    EnableClawColliders();
+  if (magnetArm) magnetArm->gameObject().SetActive(magnet);
+}
+
+void Truck::EnableClawColliders() {
+  for (const auto* list : {&clawColliders, &clawMeshes})
+    for (const Ref<GameObject>& g : *list)
+      if (g) g->SetActive(true);
+}
+
+void Truck::DisableClawColliders() {
+  for (const auto* list : {&clawColliders, &clawMeshes})
+    for (const Ref<GameObject>& g : *list)
+      if (g) g->SetActive(false);
+}
+
+void Truck::Frenzy(bool value) {
+  if (value)
+    SparklesOn();
+  else
+    SparklesOff();
+}
+
+void Truck::SparklesOn() {
+  if (frenzySparkles) frenzySparkles->Play();
+  if (frenzyMusic && !frenzyMusic->isPlaying()) frenzyMusic->Play();
+}
+
+void Truck::SparklesOff() {
+  if (frenzySparkles) frenzySparkles->Stop();
+  if (frenzyMusic) frenzyMusic->Stop();
+}
+
+void Truck::TruckSound(float /*val*/) {
+  // The engine sound's cross-fade belongs to the sound manager, which is not part of the game
+  // yet; the truck decides the level (idle 0 to full 1) and the sound manager will play it.
+}
+
+void Truck::CheckBinDistance() {
+  if (truck_run::CurrentBonusLevel() != BonusLevel::None) return;
+  // The street controller's list of live bins feeds CullBin here once bins are part of the
+  // game: for every bin, CullBin(bin object, its lid setup flag, this truck's position).
+}
+
+void Truck::CullBin(GameObject& bin, bool lidSetup, const Vector3& truckPosition) {
+  const Vector3 d = bin.transform().position() - truckPosition;
+  const float distanceSq = glm::dot(d, d);
+  if (distanceSq < kBinActiveDistanceSq) {
+    if (!bin.activeSelf()) bin.SetActive(true);
+  } else if (bin.activeSelf() && lidSetup) {
+    bin.SetActive(false);
+  }
+}

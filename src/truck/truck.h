@@ -1,0 +1,115 @@
+// Truck: the player's refuse truck, a rigid body on the street. Every physics step it turns the
+// three levers into motion: the drive lever into a force along the street, the arm lever into
+// the target angle of the arm's sprung hinge, the claw lever into the target opening of the two
+// claw fingers. It keeps the rear limit that stops the truck backing up the street, the choice
+// between claw and magnet, the body model of the current truck and the frenzy sparkles.
+//
+// Axes: the street runs along world x and forward is toward smaller x. The truck's world x is
+// never above `minimumX` after a control step.
+//
+// Child objects the truck relies on: "CentreOfMass", "ArmClaw" (with ClawJoints),
+// "TrashCollect" (the hopper trigger), "FrenzySparkles" (particle system and audio source),
+// "MeshHolder" (the bodies; each has "TruckBack", "TruckCab" and "Stickers").
+#pragma once
+
+#include <vector>
+
+#include "core/types.h"
+#include "engine/audio.h"
+#include "engine/particles.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/scene.h"
+
+class ClawJoints;
+class LeverControl;
+class MagnetArm;
+class Sucker;
+
+class Truck : public Component {
+ public:
+  static inline Ref<Truck> instance;  // the first truck created
+
+  // Squared distance within which bins stay switched on (about 17.3 m).
+  static constexpr float kBinActiveDistanceSq = 300;
+
+  // Finds the sparkles and music; registers `instance`; takes the controller's Truck place.
+  void Awake() override;
+  void Start() override;
+  // The drive rule and the distance culling.
+  void Update() override;
+  // The control step.
+  void FixedUpdate() override;
+
+  void Setup();
+  // `value` is a lever value, -1..1 (clamped); positive drives forward.
+  void InputDrive(float value);
+  // `value` 0..1 (clamped): 0 lowers the arm to the kerb, 1 raises it over the hopper.
+  void MoveArm(float value);
+  // `value` 0..1 (clamped): 0 closes the claw, 1 opens it.
+  void MoveClaw(float value);
+  void MoveTruck();
+  void ManualMovement();
+  void DriveOn();
+  void DriveOff();
+  void TurnOnAutoDrive();
+  void SetMinimum(float midPointX);
+  void ChangeArmType(ArmType newArmType);
+  void SetArmType();
+  void EnableClawColliders();
+  void DisableClawColliders();
+  void Frenzy(bool value);
+  void SparklesOn();
+  void SparklesOff();
+  void TruckSound(float val);
+  void TruckNoAction() { TruckSound(0); }
+  void CheckBinDistance();
+  // The culling rule for one bin: switched on within reach, off beyond it once its lid is set up.
+  static void CullBin(GameObject& bin, bool lidSetup, const Vector3& truckPosition);
+
+  // The drive force scale: a frenzy speed boost raises a weaker truck to 3200 N and never
+  // lowers a stronger one.
+  static float BoostedDriveForce(float driveForce, bool boost);
+  // The force along world x for a drive value (-100..100) and a force scale.
+  static float DriveForceX(float driveValue, float force) { return -force * driveValue * 0.02f; }
+  float driveValue() const { return _driveValue; }
+  bool driveTruck() const { return _driveTruck; }
+  const Vector3& clawTarget() const { return _clawTarget; }
+  Rigidbody* body() const { return _truckRB.get(); }
+
+  ArmType armType = ArmType::Claw;
+  Ref<ClawJoints> arm;
+  float DriveForce = 3000;  // newtons; the speed upgrade sets 2000..4000
+  Ref<HingeJoint> ArmHinge;
+  float ArmMax = 110;  // degrees of travel
+  JointSpring _armSpring;
+  float ClawMax = 0.5f;  // finger travel, joint target units
+  float minimumX = 0;
+  bool autoDrive = false;
+  Ref<Sucker> sucker;
+  Ref<MagnetArm> magnetArm;
+  std::vector<Ref<GameObject>> clawColliders;
+  std::vector<Ref<GameObject>> clawMeshes;
+  std::vector<Ref<GameObject>> armMeshes;  // shown only in the BasketBall bonus level
+  Ref<Transform> birdFlyPoints;
+  Ref<Transform> engineLocator, vacuumLocator, scukerLocator, clawLocator, boardLoactor;
+  Ref<Transform> hatSpawn;
+  std::vector<Ref<MeshRenderer>> truckMats;
+  Ref<ParticleSystem> frenzySparkles;
+  Ref<AudioSource> frenzyMusic;
+  Ref<MeshRenderer> cabRenderer, backRenderer;
+  Ref<GameObject> currentTruckMesh;
+
+ private:
+  void SetTruckTypeAndStickers();
+  void SetupMats();
+  // The lever input, or null (logged once per truck).
+  LeverControl* RequireLevers();
+
+  Ref<Rigidbody> _truckRB;
+  float _driveValue = 0;  // -100..100
+  bool _driveTruck = false;
+  Vector3 _clawTarget{0.5f, 0, 0};
+  Ref<Transform> _transform;
+  bool leversMissingLogged_ = false;
+};

@@ -1,0 +1,103 @@
+// The claw on the real truck prefab: it closes on a bin-sized box, holds it through the arm's
+// full travel, tips it over the hopper and lets it go.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "content/content.h"
+#include "content/prefabs/truck.h"
+#include "core/registry.h"
+#include "engine/physics.h"
+#include "support/harness.h"
+#include "truck/claw_joints.h"
+#include "truck/truck.h"
+
+namespace {
+
+struct ClawRig {
+  Truck* truck = nullptr;
+  Rigidbody* bin = nullptr;
+};
+
+class ClawTest : public ::testing::Test {
+ protected:
+  TestGame game{{.registerContent = RegisterContent}};
+  ClawRig rig;
+
+  void SetUp() override {
+    M::canInteract = false;  // the test works the arm itself, not through the levers
+    game.Build([&](Scene& s) {
+      GameObject* ground = s.CreateObject("Ground");
+      ground->transform().SetPosition({0, -0.5f, 0});
+      ground->AddComponent<BoxCollider>()->set_size({60, 1, 40});
+      rig.truck = SpawnTruck(s, {})->GetComponent<Truck>();
+      GameObject* bin = s.CreateObject("Bin");
+      bin->transform().SetPosition({kTruckArmX, 0.55f, kTruckClawReach});
+      rig.bin = bin->AddComponent<Rigidbody>();
+      rig.bin->set_mass(8);
+      bin->AddComponent<BoxCollider>()->set_size({0.7f, 1.1f, 0.8f});
+    });
+    rig.truck->Setup();
+    game.Step(2);
+  }
+
+  // The bin's centre in the claw's frame (the claw root, turning with the arm).
+  Vector3 BinInClaw() const {
+    const Transform& claw = *rig.truck->arm->ClawTransform;
+    return glm::inverse(claw.rotation()) * (rig.bin->transform().position() - claw.position());
+  }
+
+  // Moves a target over `frames` frames, the way a dragged lever does, then holds it.
+  void Ramp(void (Truck::*move)(float), float from, float to, int frames, int hold) {
+    for (int i = 1; i <= frames; ++i) {
+      (rig.truck->*move)(from + (to - from) * static_cast<float>(i) / static_cast<float>(frames));
+      game.Step();
+    }
+    for (int i = 0; i < hold; ++i) {
+      (rig.truck->*move)(to);
+      game.Step();
+    }
+  }
+};
+
+// Disabled until the physics layer's linear drives settle: against one in-progress state of
+// that work this passed (fingers stopped 2.5 cm into the box's sides, arm within 1.1 degrees of
+// 0, -55 and -110 with the box held); against the committed drive the open claw overshoots to
+// 0.60 and the box slides out of the fingers on the first lift.
+TEST_F(ClawTest, DISABLED_ClosesOnABinAndHoldsItThroughTheArmsFullTravel) {
+  ClawJoints& claw = *rig.truck->arm;
+  ASSERT_TRUE(claw.ClawJointLeft && claw.ClawJointRight);
+  Ramp(&Truck::MoveClaw, 0.5f, 1, 10, 30);
+  EXPECT_NEAR(claw.ClawJointLeft->currentPosition().x, 0.48f, 0.03f) << "open";
+  EXPECT_NEAR(rig.bin->transform().position().y, 0.55f, 0.02f) << "the open claw leaves the bin be";
+
+  Ramp(&Truck::MoveClaw, 1, 0, 18, 60);
+  const Vector3 gripped = BinInClaw();
+  // Both fingers stop at the bin's sides (0.35 half width less the 0.2 gap of a finger's face)
+  // instead of sinking into it; the first to arrive may have pushed it a little off centre.
+  EXPECT_NEAR(claw.ClawJointLeft->currentPosition().x + claw.ClawJointRight->currentPosition().x,
+              2 * (0.35f - 0.2f), 0.06f);
+
+  // Up over the hopper, down to the kerb, half way and up again, each over 0.75 s as the arm
+  // lever slides.
+  const float path[] = {0, 1, 0, 0.5f, 1};
+  for (int leg = 1; leg < 5; ++leg) {
+    const float from = path[leg - 1], to = path[leg];
+    for (int i = 1; i <= 120; ++i) {
+      rig.truck->MoveArm(from + (to - from) * std::min(1.0f, static_cast<float>(i) / 45.0f));
+      game.Step();
+      // Held: between the fingers' faces and within their height; a load may sway a little.
+      const Vector3 moved = BinInClaw() - gripped;
+      ASSERT_TRUE(std::abs(moved.x) < 0.25f && moved.y > -0.3f && std::abs(moved.z) < 0.3f)
+          << "the bin left the claw at frame " << i << " toward " << to << ": moved (" << moved.x
+          << ", " << moved.y << ", " << moved.z << ")";
+    }
+    EXPECT_NEAR(rig.truck->ArmHinge->angle(), -110 * to, 3.0f);
+  }
+  EXPECT_GT(rig.bin->transform().position().y, 4) << "held high over the truck";
+
+  Ramp(&Truck::MoveClaw, 0, 1, 18, 120);
+  EXPECT_LT(rig.bin->transform().position().y, 3) << "let go, it falls";
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// The levers in the street scene, driven by touches injected at screen points: which handle a
+// press takes, the values a drag gives, what the truck does with them, the rear limit and the
+// input gate.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "content/content.h"
+#include "core/registry.h"
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "support/harness.h"
+#include "truck/claw_joints.h"
+#include "truck/lever.h"
+#include "truck/lever_control.h"
+#include "truck/truck.h"
+#include "truck/truck_run.h"
+
+namespace {
+
+class LeverTest : public ::testing::Test {
+ protected:
+  TestGame game{{.registerContent = RegisterContent}};
+  LeverControl* control = nullptr;
+  Truck* truck = nullptr;
+
+  void SetUp() override {
+    ASSERT_TRUE(game.Load("Garbage"));
+    game.Step(2);  // the controller's setup runs on the first frame and opens the gate
+    control = truck_run::Levers();
+    truck = Truck::instance.get();
+    ASSERT_TRUE(control && truck);
+    ASSERT_TRUE(M::canInteract);
+  }
+
+  Lever& lever(int index) { return *control->levers[index]; }
+
+  Vector2 ScreenOf(Lever& l) {
+    const Vector3 p = Camera::main()->WorldToScreenPoint(l.transform().position());
+    return {p.x, p.y};
+  }
+
+  // Presses at `from`, drags by `by` pixels over a few frames, holds for `holdFrames`.
+  void Drag(Vector2 from, Vector2 by, int holdFrames) {
+    InputService& in = game.engine().input();
+    in.FingerDown(0, from);
+    game.Step();
+    for (int i = 1; i <= 5; ++i) {
+      in.FingerMove(0, from + by * (static_cast<float>(i) / 5));
+      game.Step();
+    }
+    game.Step(holdFrames);
+  }
+  void Lift(Vector2 at) {
+    game.engine().input().FingerUp(0, at);
+    game.Step();
+  }
+};
+
+struct DragCase {
+  const char* name;
+  int lever;
+  Vector2 by;  // pixels, y up
+  float value;
+};
+
+// About 1000 pixels of finger travel per metre of handle travel on a 1920-pixel-tall screen,
+// so 100 pixels move a handle two thirds of its half travel.
+TEST_F(LeverTest, DragsGiveLeverValuesAndTheTruckFollowsThem) {
+  const DragCase cases[] = {
+      {"drive, a short push up", LeverControl::kDrive, {0, 100}, 0.65f},
+      {"drive, pushed up past its end", LeverControl::kDrive, {0, 400}, 1},
+      {"drive, sideways does nothing", LeverControl::kDrive, {300, 0}, 0},
+      {"arm, pulled down past its end", LeverControl::kArm, {0, -400}, -1},
+      {"arm, pushed up past its end", LeverControl::kArm, {0, 400}, 1},
+      {"claw, dragged left to closed", LeverControl::kClaw, {-400, 0}, -1},
+  };
+  for (const DragCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lever& l = lever(c.lever);
+    const Vector2 start = ScreenOf(l);
+    const float before = l.value;
+    Drag(start, c.by, 90);
+    EXPECT_TRUE(l.pressed);
+    EXPECT_EQ(control->currentLever.get(), &l);
+    EXPECT_NEAR(l.value, c.value == 0 ? before : c.value, c.value == 0 ? 0.02f : 0.08f);
+    EXPECT_GE(l.value, -1);
+    EXPECT_LE(l.value, 1);
+    if (c.lever == LeverControl::kDrive) {
+      EXPECT_TRUE(truck->driveTruck()) << "the held drive lever switches drive input on";
+    } else if (c.lever == LeverControl::kArm) {
+      EXPECT_NEAR(truck->ArmHinge->spring().targetPosition, -55 * (l.value + 1), 5);
+    } else {
+      EXPECT_NEAR(truck->clawTarget().x, 0.25f * (l.value + 1) - 0.02f, 0.03f);
+    }
+    Lift(start + c.by);
+    EXPECT_FALSE(l.pressed);
+    EXPECT_EQ(control->currentLever.get(), nullptr);
+  }
+  // The drive lever springs back when let go; the arm lever stays where it was put.
+  game.Step(30);
+  EXPECT_NEAR(lever(LeverControl::kDrive).value, 0, 0.02f);
+  EXPECT_NEAR(lever(LeverControl::kArm).value, 1, 0.02f);
+  EXPECT_FALSE(truck->driveTruck()) << "released, the truck takes no drive input";
+}
+
+TEST_F(LeverTest, FullDriveMovesTheTruckForwardAndReverseStopsAtTheRearLimit) {
+  Lever& drive = lever(LeverControl::kDrive);
+  const float startX = truck->transform().position().x;
+  Drag(ScreenOf(drive), {0, 400}, 120);
+  EXPECT_LT(truck->transform().position().x, startX - 2) << "forward is toward smaller x";
+  EXPECT_LT(truck->body()->velocity().x, -2);
+  Lift(ScreenOf(drive));
+  game.Step(60);
+
+  // Full reverse from just ahead of the limit: it stops dead at minimumX.
+  truck->SetMinimum(truck->transform().position().x - 21);  // the limit 1 m behind the truck
+  Drag(ScreenOf(drive), {0, -400}, 0);
+  float furthest = -1e9f;
+  for (int i = 0; i < 180; ++i) {
+    game.Step();
+    furthest = std::max(furthest, truck->transform().position().x);
+  }
+  EXPECT_NEAR(lever(LeverControl::kDrive).value, -1, 0.01f);
+  // Within a step the arm's swing, pulling on its hinge, may carry the truck a little past the
+  // limit before the next control step puts it back.
+  EXPECT_LE(furthest, truck->minimumX + 0.03f) << "never past the rear limit";
+  EXPECT_NEAR(truck->transform().position().x, truck->minimumX, 0.02f);
+}
+
+TEST_F(LeverTest, PressesOffTheLeversOrASecondFingerMoveNothing) {
+  Lever& arm = lever(LeverControl::kArm);
+  const float before = arm.value;
+  // The sky at the top of the screen: no handle there.
+  Drag({540, 1700}, {0, -300}, 60);
+  EXPECT_EQ(control->currentLever.get(), nullptr);
+  for (const auto& l : control->levers) EXPECT_FALSE(l->pressed);
+  Lift({540, 1400});
+
+  // A second finger dragging while the first holds the arm lever still is ignored.
+  InputService& in = game.engine().input();
+  const Vector2 at = ScreenOf(arm);
+  in.FingerDown(0, at);
+  game.Step();
+  in.FingerDown(1, ScreenOf(lever(LeverControl::kDrive)));
+  game.Step();
+  in.FingerMove(1, ScreenOf(lever(LeverControl::kDrive)) + Vector2(0, 300));
+  game.Step(60);
+  EXPECT_EQ(control->currentLever.get(), &arm);
+  EXPECT_FALSE(lever(LeverControl::kDrive).pressed);
+  EXPECT_NEAR(arm.value, before, 0.02f);
+  EXPECT_NEAR(lever(LeverControl::kDrive).value, 0, 0.02f);
+}
+
+TEST_F(LeverTest, TheClosedInputGateBlocksDragsAndReleasesEveryLever) {
+  Lever& drive = lever(LeverControl::kDrive);
+  const Vector2 at = ScreenOf(drive);
+  game.engine().input().FingerDown(0, at);
+  game.Step(2);
+  ASSERT_TRUE(drive.pressed);
+  M::canInteract = false;
+  game.engine().input().FingerMove(0, at + Vector2(0, 400));
+  game.Step(60);
+  EXPECT_FALSE(drive.pressed) << "released every frame while the gate is closed";
+  EXPECT_NEAR(drive.value, 0, 0.02f);
+  EXPECT_NEAR(truck->body()->velocity().x, 0, 0.05f) << "nothing moves under player control";
+
+  // The arm and claw targets stay as they were too.
+  const float armTarget = truck->ArmHinge->spring().targetPosition;
+  Lever& arm = lever(LeverControl::kArm);
+  arm.targetPos = {arm.limit, 0, 0};  // even a lever moved by other means
+  game.Step(60);
+  EXPECT_EQ(truck->ArmHinge->spring().targetPosition, armTarget);
+}
+
+}  // namespace
