@@ -456,14 +456,15 @@ GameObject* SpawnLeverPanel(Scene& scene, Transform& parent, GameObject& control
   Lever* arm = AddLever(scene, panel->transform(), "LeverArm", 0, false, {0.95f, 0.75f, 0.15f, 1});
   // The arm lever slides slowly: a full swing takes 0.75 s, which a gripped bin survives.
   arm->moveSpeed = 0.4f;
-  Lever* claw = AddLever(scene, panel->transform(), "LeverClaw", 0.3f, true, {0.9f, 0.3f, 0.2f, 1});
+  Lever* claw =
+      AddLever(scene, panel->transform(), "LeverClaw", 0.26f, true, {0.9f, 0.3f, 0.2f, 1});
   // The claw starts open.
   claw->transform().SetLocalPosition({0, claw->limit, 0});
   control->levers = {arm, drive, claw};
   // The claw and magnet badges beside the claw lever: which attachment its lever works.
-  GameObject* clawBadge = Child(scene, "ClawLeverArt", panel->transform(), {0.17f, 0.3f, 0});
+  GameObject* clawBadge = Child(scene, "ClawLeverArt", panel->transform(), {0.17f, 0.26f, 0});
   Draw(*clawBadge, Meshes::Box({0.04f, 0.1f, 0.01f}), Paint("ClawBadge", {0.9f, 0.3f, 0.2f, 1}));
-  GameObject* magnetBadge = Child(scene, "MagnetLeverArt", panel->transform(), {0.17f, 0.3f, 0});
+  GameObject* magnetBadge = Child(scene, "MagnetLeverArt", panel->transform(), {0.17f, 0.26f, 0});
   Draw(*magnetBadge, Meshes::Box({0.04f, 0.1f, 0.01f}),
        Paint("MagnetBadge", {0.2f, 0.4f, 0.9f, 1}));
   magnetBadge->SetActive(false);
