@@ -1,19 +1,19 @@
 #include "content/scenes/scenes.h"
 
-#include "content/prefabs/bins.h"
-#include "content/prefabs/placeholder_street.h"
+#include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
 #include "content/prefabs/truck.h"
 #include "core/control_garbage.h"
+#include "core/level_generator.h"
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
 #include "engine/camera.h"
+#include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
-#include "street/bin.h"
 
 namespace {
 // The switch board with its release values: every switch off.
@@ -65,32 +65,6 @@ void AddEconomyAndSave(Scene& scene) {
   scene.CreateObject("SaveHandler")->AddComponent<SaveHandler>();
   scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
 }
-// A few real bins on the kerb-side pavement ahead of the truck, between the drawn ones, until
-// the route generator places each block's bins. They stand on a pavement slab on the layer
-// "Street" and are set up and listed as the route generator will do it.
-void AddKerbsideBins(Scene& scene) {
-  constexpr float kPavementZ = 5.5f;  // the placeholder's bin line
-  GameObject* pavement = scene.CreateObject("Kerb Pavement Collider");
-  pavement->set_layer(LayerMask::NameToLayer("Street"));
-  pavement->transform().SetPosition({0, 0.125f, kPavementZ});
-  pavement->AddComponent<BoxCollider>()->set_size({400, 0.25f, 3});
-
-  GameObject* controllerObject = scene.Find("ControlGarbage");
-  ControlGarbage* controller =
-      controllerObject ? controllerObject->GetComponent<ControlGarbage>() : nullptr;
-  // Kinds 0 and 9 are liftable by every arm; the upgrades decide the others when they land.
-  constexpr int kTypes[] = {0, 1, 0, 9, Bin::kSpecialBinType};
-  for (int i = 0; i < 5; ++i) {
-    const Prefab prefab = Prefabs::Get(kBinPrefabs[kTypes[i]]);
-    GameObject* g = scene.Instantiate(
-        prefab, {-2.25f - 4.5f * static_cast<float>(i), 0.25f, kPavementZ}, Quaternion(1, 0, 0, 0));
-    if (!g) continue;
-    Bin* bin = g->GetComponent<Bin>();
-    bin->Setup(kTypes[i], false);
-    if (kTypes[i] == 0 || kTypes[i] == 9) bin->MakeLiftable();
-    if (controller) controller->bins.push_back(bin);
-  }
-}
 
 // The player's truck near the start of the street, in the kerb-side lane, and the lever panel at
 // the bottom of the main camera's view. The main camera frames the truck from the road side; the
@@ -122,6 +96,17 @@ void AddTruckAndLevers(Scene& scene) {
     Physics::IgnoreLayerCollision(lever, layer, true);
 }
 
+// The route generator on the controller's object with the street's block and bin templates,
+// and the lighting of the three presets.
+void AddRouteGenerator(Scene& scene) {
+  AddStreetLighting(scene);
+  GameObject* controller = scene.Find("ControlGarbage");
+  if (!controller) {
+    LogError("AddRouteGenerator: the scene has no \"ControlGarbage\"; no street is built");
+    return;
+  }
+  AuthorLevelGenerator(*controller->AddComponent<LevelGenerator>());
+}
 }  // namespace
 
 // The street scene: one run of the game.
@@ -131,8 +116,7 @@ void BuildGarbageScene(Scene& scene) {
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   AddController(scene);
   AddEconomyAndSave(scene);
-  AddPlaceholderStreet(scene);
+  AddRouteGenerator(scene);
   AddTitleText(scene);
-  AddKerbsideBins(scene);
   AddTruckAndLevers(scene);
 }

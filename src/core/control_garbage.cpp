@@ -15,6 +15,7 @@
 #include "street/bin.h"
 #include "street/obstacle_script.h"
 #include "street/trash.h"
+#include "truck/truck.h"
 
 namespace {
 // Runs one manager's place in the setup order; remembers the absent ones for one summary line.
@@ -177,8 +178,11 @@ void ControlGarbage::CrossedMidpoint() {
   } else {
     LogError("ControlGarbage.CrossedMidpoint: no LevelGenerator; the street ends here");
   }
-  // The truck's rear limit moves up to this point here (Truck.SetMinimum with the truck's world
-  // x) once the truck lands in the scene.
+  if (Truck::instance) {
+    Truck::instance->SetMinimum(Truck::instance->transform().position().x);
+  } else {
+    LogWarning("ControlGarbage.CrossedMidpoint: no Truck in the scene; no rear limit to move");
+  }
 }
 
 void ControlGarbage::CrossedIntersection() {

@@ -55,8 +55,8 @@ class ControlGarbage : public Component {
 
   // [Street trigger points] Each street block's points call these once per run (see
   // core/trigger_points.h).
-  // Half way along a block: builds the next block (and moves the truck's rear limit up to
-  // this point once the truck lands).
+  // Half way along a block: builds the next block and stops the truck backing up far behind
+  // this point.
   void CrossedMidpoint();
   // Counts the intersection and saves the game.
   void CrossedIntersection();

@@ -13,6 +13,7 @@
 #include "engine/random.h"
 #include "street/bin.h"
 #include "street/obstacle_script.h"
+#include "truck/truck.h"
 
 namespace {
 // Removes and returns a uniformly random element.
@@ -74,12 +75,14 @@ void LevelGenerator::Setup(int routeLevel) {
       bonusBlockPrefabs[static_cast<size_t>(bonusIndex)]) {
     possibleBlocks.push_back(bonusBlockPrefabs[static_cast<size_t>(bonusIndex)]);
   } else {
-    LogError(Str("LevelGenerator.Setup: no bonus block for ", ToName(bonus),
-                 "; the route's street block is used"));
+    // The bonus arenas are authored with the bonus levels; until then a bonus run drives the
+    // route's street.
+    LogWarning(Str("LevelGenerator.Setup: no bonus block for ", ToName(bonus),
+                   "; the route's street block is used"));
     possibleBlocks.push_back(levelBlockPrefabs[static_cast<size_t>(i)]);
   }
-  // The truck's arm goes back to the claw here (Truck.ChangeArmType(Claw)), after the upgrades
-  // equipped theirs, once the truck lands in the scene.
+  // After the upgrades equipped theirs: bonus levels are played with the claw.
+  if (Truck::instance) Truck::instance->ChangeArmType(ArmType::Claw);
 }
 
 Prefab LevelGenerator::GetLevelChunkPrefab() {
@@ -247,8 +250,8 @@ Bin* LevelGenerator::ReplaceBinWithSpecificBin(Ref<Bin> binToReplace) {
   }
   if (!binToReplace || Gone(&binToReplace->gameObject())) return nullptr;
   if (!prefab) {
-    LogError(Str("LevelGenerator: no bonus bin for ", ToName(RunBonusLevel()),
-                 "; the ordinary bin stays"));
+    LogWarning(Str("LevelGenerator: no bonus bin for ", ToName(RunBonusLevel()),
+                   "; the ordinary bin stays"));
     return nullptr;
   }
   Bin* bin =

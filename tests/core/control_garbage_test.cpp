@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "engine/random.h"
 #include "street.h"
 
 namespace {
@@ -185,9 +186,16 @@ TEST_F(StreetRun, RestartRebuildsTheSceneKeepsStaticsAndDoesNotLeak) {
   EXPECT_EQ(Prefs::GetInt("SeenHatDialog"), 1);
   EXPECT_TRUE(keeperRef) << "objects marked to survive outlive the reload";
 
+  // The street is random: every run below draws it from the same seed, so any difference in
+  // the counts is a leak.
+  Random::InitState(11);
+  Restart();
   const size_t objects = game.scene().objectCount();
   const size_t handles = game.engine().handles().liveCount();
-  for (int i = 0; i < 50; ++i) Restart();
+  for (int i = 0; i < 50; ++i) {
+    Random::InitState(11);
+    Restart();
+  }
   EXPECT_EQ(game.scene().objectCount(), objects);
   EXPECT_EQ(game.engine().handles().liveCount(), handles);
   EXPECT_EQ(game.log().Count(LogLevel::Error, ""), 0);
