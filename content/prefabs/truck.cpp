@@ -35,7 +35,7 @@ const Vector3 kArmPivot{kHopperX, 1.7f, 1.45f};
 constexpr float kBoomLength = kTruckClawReach - 1.45f;
 // The hinge spring: stiff enough to hold a full bin at the boom's end within about a degree.
 constexpr float kArmSpring = 60000, kArmDamper = 60000;
-constexpr float kArmMass = 40, kFingerMass = 3;
+constexpr float kArmMass = 40, kFingerMass = 3, kFingerDrag = 10;
 constexpr float kArmAngularDrag = 6, kArmDrag = 2;
 // A finger's inner face stands kFingerGap outside its joint position, so the fully closed
 // target (-0.02) squeezes a 0.7 m bin with an error of a few centimetres: firm, not crushing.
@@ -222,6 +222,9 @@ Rigidbody* AddFinger(Scene& scene, Transform& arm, bool left, const std::shared_
       Child(scene, left ? "ClawLeft" : "ClawRight", arm, {side * kOpenFinger, 0, kBoomLength});
   auto* rb = finger->AddComponent<Rigidbody>();
   rb->set_mass(kFingerMass);
+  // The finger drive is a soft spring with little damping of its own; drag settles a finger at
+  // its target instead of letting it swing a tenth of a metre past it and back for seconds.
+  rb->set_drag(kFingerDrag);
   // The drive closes a finger at metres per second: sweep it so it stops at a bin's side.
   rb->set_collisionDetectionMode(CollisionDetectionMode::Continuous);
   const float faceX = side * (kFingerGap + kFingerThickness / 2);
