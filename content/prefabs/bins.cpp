@@ -14,6 +14,7 @@
 #include "street/bin_lid.h"
 #include "street/bin_status.h"
 #include "street/empty_checker.h"
+#include "truck/bin_grab.h"
 
 namespace {
 constexpr int kMaxRubbish = 40;
@@ -187,6 +188,8 @@ GameObject* BuildBin(Scene& scene, const BinDef& def) {
   AddHandleAndProbe(scene, *root, def);
   Bin* bin = root->AddComponent<Bin>();
   bin->specialBinType = def.specialBinType;
+  // After the Bin: the handle finds it on its parent when it wakes.
+  root->transform().Find("BinGrab")->gameObject().AddComponent<BinGrab>();
   root->AddComponent<BinLid>();
   return root;
 }

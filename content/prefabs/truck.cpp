@@ -4,12 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "content/prefabs/obstacles.h"
 #include "engine/audio.h"
 #include "engine/mesh.h"
 #include "engine/particles.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "street/trash_collect.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -160,7 +162,9 @@ void AddBody(Scene& scene, Transform& holder, int index) {
        Paint("CabDetails", {1, 1, 1, 1}, 0.8f));
   Draw(*Child(scene, "TruckBack", body->transform()), BackMesh(look.trim), paint);
   Draw(*Child(scene, "TruckHopper", body->transform()), HopperMesh(), paint);
-  Child(scene, "Stickers", body->transform(), {1.6f, 1.9f, kHalfWidth + 0.05f});
+  BuildStickers(scene, &body->transform())
+      ->transform()
+      .SetLocalPosition({1.6f, 1.9f, kHalfWidth + 0.05f});
   // Only the current truck's body stays; the others are removed at setup.
   body->SetActive(index == 0);
 }
@@ -384,12 +388,12 @@ GameObject* SpawnTruck(Scene& scene, const TruckDef& def) {
   for (int i = 0; i < def.bodies; ++i) AddBody(scene, holder->transform(), i);
   AddChassis(scene, *root);
 
-  // The hopper's trigger fills the open hopper below its rim. Its TrashCollect comes with the
-  // street's rubbish.
+  // The hopper's trigger fills the open hopper below its rim; the truck's setup sets it up.
   GameObject* hopper = Child(scene, "TrashCollect", root->transform());
   Box(*hopper, {kHopperX, (kHopperTop + kChassisTop) / 2, 0},
       {kHopperBack - kHopperFront - 0.1f, kHopperTop - kChassisTop - 0.2f, kBodyWidth - 0.25f})
       ->set_isTrigger(true);
+  hopper->AddComponent<TrashCollect>();
 
   auto* truck = root->AddComponent<Truck>();
   AddArm(scene, *root, *truck);

@@ -7,6 +7,8 @@
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "engine/log.h"
+#include "street/sticker_manager.h"
+#include "street/trash_collect.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
@@ -89,7 +91,12 @@ void Truck::Setup() {
     LogError("Truck.Setup: no ClawJoints on a child \"ArmClaw\"; the claw lever does nothing");
   if (!ArmHinge) LogError("Truck.Setup: ArmHinge is not set; the arm lever does nothing");
 
-  // The hopper's TrashCollect is set up here once the street's hopper trigger joins the truck.
+  Transform* hopper = transform().Find("TrashCollect");
+  if (TrashCollect* collect = hopper ? hopper->gameObject().GetComponent<TrashCollect>() : nullptr)
+    collect->Setup();
+  else
+    LogError(
+        "Truck.Setup: no TrashCollect on a child \"TrashCollect\"; the hopper collects nothing");
 
   SetTruckTypeAndStickers();
   SetupMats();
@@ -135,7 +142,10 @@ void Truck::SetTruckTypeAndStickers() {
     if (!backRenderer || !cabRenderer)
       LogError(Str("Truck.Setup: body '", body.name(),
                    "' needs mesh renderers on \"TruckBack\" and \"TruckCab\""));
-    // Its "Stickers" child gets its StickerManager set up here once the stickers join the game.
+    Transform* stickers = bodies[i]->Find("Stickers");
+    if (StickerManager* manager =
+            stickers ? stickers->gameObject().GetComponent<StickerManager>() : nullptr)
+      manager->Setup();
   }
 }
 
