@@ -1,0 +1,115 @@
+// A headless street run as a player plays it: the real scene "Garbage" with its route
+// generator, the truck driven along the street and its arm and claw worked through the levers
+// by injected touches, for five minutes of game time. Reports game seconds per wall second, the
+// longest frame, and what one save costs.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+
+#include "content/content.h"
+#include "core/registry.h"
+#include "engine/camera.h"
+#include "engine/engine.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "persistence/save_handler.h"
+#include "truck/lever.h"
+#include "truck/lever_control.h"
+#include "truck/truck_run.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+constexpr double kFrame = 1.0 / 60;
+
+struct StreetRun {
+  StreetRun() : engine(Config()) {
+    RegisterContent(engine);
+    engine.AddService(CreateNullRenderer());
+    engine.LoadSceneNow("Garbage");
+    for (int i = 0; i < 2; ++i) engine.Frame(kFrame);
+  }
+  static EngineConfig Config() {
+    EngineConfig c;
+    c.dataDir = (std::filesystem::temp_directory_path() / "kerbside-bench-street").string();
+    c.seed = 11;
+    std::filesystem::remove_all(c.dataDir);
+    return c;
+  }
+  Vector2 LeverOnScreen(int index) {
+    LeverControl* levers = truck_run::Levers();
+    if (!levers || !levers->levers[index] || !Camera::main()) return {0, 0};
+    const Vector3 p =
+        Camera::main()->WorldToScreenPoint(levers->levers[index]->transform().position());
+    return {p.x, p.y};
+  }
+  // One scripted gesture on a lever: press, drag by `by` pixels over 5 frames, hold, lift.
+  // Returns the longest frame in seconds.
+  double Gesture(int lever, Vector2 by, int holdFrames) {
+    InputService& in = engine.input();
+    const Vector2 from = LeverOnScreen(lever);
+    double longest = 0;
+    auto frame = [&] {
+      const auto t0 = Clock::now();
+      engine.Frame(kFrame);
+      longest = std::max(longest, std::chrono::duration<double>(Clock::now() - t0).count());
+    };
+    in.FingerDown(0, from);
+    frame();
+    for (int i = 1; i <= 5; ++i) {
+      in.FingerMove(0, from + by * (static_cast<float>(i) / 5));
+      frame();
+    }
+    for (int i = 0; i < holdFrames; ++i) frame();
+    in.FingerUp(0, from + by);
+    frame();
+    return longest;
+  }
+  Engine engine;
+};
+
+// Drive for 12 s, lower the arm, close the claw, lift, tip, open: a cycle of about 20 s,
+// repeated for five minutes of game time.
+void BM_StreetRun(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    StreetRun run;
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    double longest = 0;
+    while (Time::time() < 300) {
+      longest = std::max(longest, run.Gesture(LeverControl::kDrive, {0, 400}, 720));
+      longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, -400}, 60));
+      longest = std::max(longest, run.Gesture(LeverControl::kClaw, {-400, 0}, 30));
+      longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, 400}, 90));
+      longest = std::max(longest, run.Gesture(LeverControl::kClaw, {400, 0}, 60));
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["game_s_per_wall_s"] = Time::time() / wall;
+    state.counters["longest_frame_ms"] = longest * 1000;
+    state.counters["objects"] = static_cast<double>(run.engine.scene().objectCount());
+    int bodies = 0, awake = 0;
+    for (Rigidbody* rb : run.engine.scene().FindObjectsOfType<Rigidbody>()) {
+      ++bodies;
+      awake += !rb->isKinematic() && !rb->IsSleeping();
+    }
+    state.counters["bodies"] = bodies;
+    state.counters["awake_dynamic_bodies"] = awake;
+  }
+}
+
+void BM_SaveOnce(benchmark::State& state) {
+  StreetRun run;
+  SaveHandler* save = SaveHandler::instance.get();
+  if (!save) {
+    state.SkipWithError("the street scene has no SaveHandler");
+    return;
+  }
+  for (auto _ : state) save->Save(true);
+}
+}  // namespace
+
+BENCHMARK(BM_StreetRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveOnce)->Unit(benchmark::kMicrosecond);
+BENCHMARK_MAIN();
