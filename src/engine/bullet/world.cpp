@@ -622,7 +622,7 @@ void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
     body->setMassProps(0, btVector3(0, 0, 0));
     body->setLinearVelocity(btVector3(0, 0, 0));
     body->setAngularVelocity(btVector3(0, 0, 0));
-    body->forceActivationState(DISABLE_DEACTIVATION);
+    body->forceActivationState(ACTIVE_TAG);
   } else {
     body->setMassProps(rb->mass_, b.inertia * rb->mass_);
     if (body->getActivationState() == DISABLE_DEACTIVATION) body->forceActivationState(ACTIVE_TAG);
@@ -685,7 +685,8 @@ void PhysicsWorld::SyncBodies() {
       AddBodyToWorld(b);
     }
     const uint64_t v = t->worldVersion();
-    if (v != b.version) {
+    const bool teleported = v != b.version;
+    if (teleported) {
       if (t->lossyScale() != b.scale) {
         RebuildBody(b);
       } else {
@@ -693,10 +694,20 @@ void PhysicsWorld::SyncBodies() {
         b.version = v;
       }
     }
-    if (b.kinematicMove && b.body->isKinematicObject()) {
-      // Only the target pose: Bullet derives the sweep's velocity from the previous one.
-      b.body->setWorldTransform(b.moveTarget * b.ObjectToBody());
-      world_->updateSingleAabb(b.body.get());
+    if (b.body->isKinematicObject()) {
+      if (b.kinematicMove) {
+        // Only the target pose: Bullet derives the sweep's velocity from the previous one.
+        b.body->setWorldTransform(b.moveTarget * b.ObjectToBody());
+        world_->updateSingleAabb(b.body.get());
+        b.body->forceActivationState(ACTIVE_TAG);
+      } else if (teleported) {
+        b.body->forceActivationState(ACTIVE_TAG);
+      } else {
+        // Bullet keeps every body touching an awake kinematic body awake, so the rubbish in a
+        // fixed bin would never sleep. A kinematic body that nothing moved this step sleeps;
+        // being moved wakes it (and, through their contacts, the bodies resting on it).
+        b.body->forceActivationState(ISLAND_SLEEPING);
+      }
     }
     b.startVelocity = ToGlm(b.body->getLinearVelocity());
   }
