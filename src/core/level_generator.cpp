@@ -166,8 +166,12 @@ void LevelGenerator::SetupBlock() {
     AddTV(newBins);
     AddBriefcase(newBins);
   }
-  // The upgrades re-decide here which bins the arm can lift (UpgradeManager.ChangeBinMass) once
-  // they land; until then every bin keeps the liftability it was built with.
+  // Which bins the arm can lift follows the claw's upgrade level. The upgrades will apply their
+  // level here; until they exist the truck has the unupgraded claw, level 0.
+  if (M::conG) {
+    const bool magnet = Truck::instance && Truck::instance->armType == ArmType::Magnet;
+    Bin::ApplyLiftableRule(M::conG->bins, 0, magnet);
+  }
   hasSpawnedOneBlock = true;
 }
 

@@ -16,6 +16,23 @@ int Bin::TrashValueFor(int type, bool bonus) {
   return 1;
 }
 
+bool Bin::LiftableAt(int binType, int clawLevel, bool magnetChosen) {
+  if (binType == 0 || binType == 9 || binType == kSpecialBinType) return true;
+  if (binType >= 1 && binType <= 3) return magnetChosen || clawLevel >= binType;
+  return false;
+}
+
+void Bin::ApplyLiftableRule(const std::vector<Ref<Bin>>& bins, int clawLevel, bool magnetChosen) {
+  for (const Ref<Bin>& ref : bins) {
+    Bin* bin = ref.get();
+    if (!bin) continue;
+    if (LiftableAt(bin->binType, clawLevel, magnetChosen))
+      bin->MakeLiftable();
+    else
+      bin->MakeUnLiftable();
+  }
+}
+
 void Bin::Setup(int newBinType, bool isBonusIn) {
   binType = newBinType;
   isBonus = isBonusIn;

@@ -46,6 +46,13 @@ class Bin : public Component {
 
   // The value of each piece for a bin of this kind.
   static int TrashValueFor(int binType, bool isBonus);
+  // Whether the arm lifts bins of `binType` at claw upgrade level `clawLevel`: kinds 0, 9 and 10
+  // always, 1 from level 1, 2 from level 2, 3 from level 3, and 1 to 3 at any level while the
+  // magnet is chosen; skips (4 to 8) never.
+  static bool LiftableAt(int binType, int clawLevel, bool magnetChosen);
+  // Makes every live bin of `bins` liftable or not by that rule.
+  static void ApplyLiftableRule(const std::vector<Ref<Bin>>& bins, int clawLevel,
+                                bool magnetChosen);
 
   int binType = 0;
   bool isBonus = false;
