@@ -41,7 +41,9 @@ constexpr float kArmMass = 40, kFingerMass = 3, kFingerDrag = 10;
 constexpr float kArmAngularDrag = 6, kArmDrag = 2;
 // A finger's inner face stands kFingerGap outside its joint position, so the fully closed
 // target (-0.02) squeezes a 0.7 m bin with an error of a few centimetres: firm, not crushing.
-constexpr float kFingerGap = 0.2f, kFingerThickness = 0.12f, kFingerHeight = 0.9f,
+// A finger is short enough that a kerbside bin's lid, a little wider than its walls, stays above
+// it: fingers closing on the lid would stop short of the walls and clamp the lid shut.
+constexpr float kFingerGap = 0.2f, kFingerThickness = 0.12f, kFingerHeight = 0.5f,
                 kFingerDepth = 0.7f;
 constexpr float kFingerDrop = 1.7f - kTruckClawGripHeight;  // claw root to the grip's middle
 constexpr float kOpenFinger = 0.48f;                        // joint position with the claw open
@@ -244,7 +246,7 @@ Rigidbody* AddFinger(Scene& scene, Transform& arm, bool left, const std::shared_
            {Meshes::RoundedBox({kFingerThickness, kFingerHeight, kFingerDepth}, 0.04f, 2),
             At({faceX, -kFingerDrop, 0})},
            {Meshes::Box({0.2f, 0.08f, kFingerDepth}),
-            At({faceX - side * 0.06f, -kFingerDrop - 0.45f, 0})},
+            At({faceX - side * 0.06f, -kFingerDrop - kFingerHeight / 2, 0})},
        }),
        m);
   truck.clawColliders.push_back(col);

@@ -1,0 +1,222 @@
+// The road of the rubbish, end to end in the street scene: fingers on the lever handles lower
+// the arm, close the claw on a bin at the kerb, lift it and tip it over the hopper; the hopper
+// collects what falls in and the controller pays for it; a bin dropped into the hopper is eaten.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <vector>
+
+#include "content/content.h"
+#include "content/prefabs/bins.h"
+#include "content/prefabs/truck.h"
+#include "core/control_garbage.h"
+#include "core/registry.h"
+#include "economy/currency_manager.h"
+#include "engine/camera.h"
+#include "engine/physics.h"
+#include "engine/render.h"
+#include "engine/window.h"
+#include "street/bin.h"
+#include "street/trash.h"
+#include "street/trash_collect.h"
+#include "support/harness.h"
+#include "truck/bin_grab.h"
+#include "truck/claw_joints.h"
+#include "truck/lever.h"
+#include "truck/lever_control.h"
+#include "truck/truck.h"
+#include "truck/truck_run.h"
+
+namespace {
+
+// The gold bin: the small wheelie bin whose pieces pay 5 each on the first truck.
+constexpr int kBinType = 9;
+constexpr float kPiecePay = 5;
+constexpr float kEatenBinCharge = 140;
+// The arm lever pushed up over 3 s. A full swing in the handle's own 0.75 s flings most of the
+// rubbish across the truck and the road; held still at the top, the bin's mouth only points 20
+// degrees below level, over the hopper's kerb-side wall, so what slides out there misses.
+constexpr double kGentleRaiseSeconds = 3;
+
+// The street scene with a liftable bin standing at the kerb right in front of the lowered claw.
+class Street {
+ public:
+  explicit Street(RenderService** renderer = nullptr) {
+    if (renderer) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 0);
+      *renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
+    }
+    ok = game.Load("Garbage");
+    game.Step(2);  // the controller's setup opens the input gate
+    truck = Truck::instance.get();
+    control = truck_run::Levers();
+    ok = ok && truck && control && M::canInteract && M::conG && CurrencyManager::instance;
+    if (!ok) return;
+    hopper = truck->transform().Find("TrashCollect")->gameObject().GetComponent<TrashCollect>();
+    bin = PlaceBinInFrontOfTheClaw();
+    pieces = bin->trashes;
+    game.StepSeconds(1.5);  // the lid set up, the rubbish settled, the bin's checker awake
+  }
+
+  Lever& lever(int index) { return *control->levers[index]; }
+  float cash() const { return CurrencyManager::instance->currency; }
+  ClawJoints& claw() { return *truck->arm; }
+
+  // Presses on the handle, drags by `by` screen pixels (y up) over a few frames and lets go,
+  // then waits `settle` seconds.
+  // A drag over `frames` frames moves the handle no faster than the finger.
+  void Drag(int index, Vector2 by, double settle, int frames = 8) {
+    InputService& in = game.engine().input();
+    const Vector3 at = Camera::main()->WorldToScreenPoint(lever(index).transform().position());
+    const Vector2 from(at.x, at.y);
+    in.FingerDown(0, from);
+    game.Step();
+    for (int i = 1; i <= frames; ++i) {
+      in.FingerMove(0, from + by * (static_cast<float>(i) / static_cast<float>(frames)));
+      game.Step();
+    }
+    game.Step(20);  // the handle reaches the finger
+    in.FingerUp(0, from + by);
+    game.Step();
+    game.StepSeconds(settle);
+  }
+  void LowerArm(double settle) { Drag(LeverControl::kArm, {0, -500}, settle); }
+  // Gently, over `seconds`: a fast swing flings the rubbish across the truck.
+  void RaiseArm(double settle, double seconds = 0) {
+    Drag(LeverControl::kArm, {0, 500}, settle, std::max(8, static_cast<int>(seconds * 60)));
+  }
+  void CloseClaw(double settle) { Drag(LeverControl::kClaw, {-500, 0}, settle); }
+  void OpenClaw(double settle) { Drag(LeverControl::kClaw, {500, 0}, settle); }
+
+  // Whether a point is inside the hopper's open box, in the truck's frame.
+  bool InHopper(const Vector3& world) const {
+    const Vector3 p = truck->transform().InverseTransformPoint(world);
+    return p.x > -1.55f && p.x < 0.25f && p.y > 0.7f && p.y < 2.1f && std::abs(p.z) < 1.15f;
+  }
+
+  TestGame game{{.registerContent = RegisterContent}};
+  bool ok = false;
+  Truck* truck = nullptr;
+  LeverControl* control = nullptr;
+  TrashCollect* hopper = nullptr;
+  Bin* bin = nullptr;
+  std::vector<Ref<Trash>> pieces;
+
+ private:
+  Bin* PlaceBinInFrontOfTheClaw() {
+    const Vector3 claw = truck->arm->ClawTransform->position();
+    // The kerb-side pavement under the claw: the first thing below it that is not the truck.
+    RaycastHit hit;
+    float ground = 0;
+    if (Physics::Raycast({claw.x, 10, claw.z}, {0, -1, 0}, &hit, 20,
+                         ~LayerMask::GetMask({"Truck", "Lever"}), QueryTriggerInteraction::Ignore))
+      ground = hit.point.y;
+    GameObject* g = nullptr;
+    Prefab p{"E2EBin", [&](Scene& s) { return g = BuildBin(s, BinDefForType(kBinType)); }};
+    game.scene().Instantiate(p, {claw.x, ground, claw.z}, Quaternion(1, 0, 0, 0));
+    Bin* b = g->GetComponent<Bin>();
+    b->Setup(kBinType, false);
+    b->MakeLiftable();
+    M::conG->bins.push_back(b);
+    return b;
+  }
+};
+
+int CountCollected(const std::vector<Ref<Trash>>& pieces) {
+  int n = 0;
+  for (const Ref<Trash>& t : pieces)
+    if (t && t->collected) ++n;
+  return n;
+}
+
+TEST(StreetE2E, ClawTipsBinIntoHopper) {
+  Street street;
+  ASSERT_TRUE(street.ok);
+  ASSERT_EQ(street.pieces.size(), 10u);
+  const float before = street.cash();
+
+  street.LowerArm(1.5);
+  EXPECT_NEAR(street.truck->ArmHinge->angle(), 0, 5) << "lowered to the kerb";
+  EXPECT_EQ(street.claw().heldBin(), nullptr);
+  street.CloseClaw(1.0);
+  ASSERT_EQ(street.claw().heldBin(), street.bin) << "the closed claw holds the bin";
+  street.RaiseArm(4.0, kGentleRaiseSeconds);
+  EXPECT_NEAR(street.truck->ArmHinge->angle(), -110, 5) << "raised over the hopper";
+  EXPECT_EQ(street.claw().heldBin(), street.bin) << "held through the swing";
+
+  const int collected = CountCollected(street.pieces);
+  int inHopper = 0;
+  for (const Ref<Trash>& t : street.pieces) {
+    ASSERT_TRUE(t) << "no piece is lost";
+    const bool inside = street.InHopper(t->transform().position());
+    inHopper += inside;
+    EXPECT_EQ(t->collected, inside) << "collected exactly when it lies in the hopper";
+    if (t->collected) {
+      EXPECT_EQ(t->transform().parent(), &street.truck->transform()) << "it rides along";
+    }
+  }
+  std::printf("[ figures  ] %d of %zu pieces of the tipped bin reached the hopper\n", inHopper,
+              street.pieces.size());
+  // Measured: 4 of the 10 pieces (see kGentleRaiseSeconds for why not most of them).
+  EXPECT_GE(collected, 3) << "a bin tipped over the hopper empties partly into it";
+  EXPECT_LT(collected, static_cast<int>(street.pieces.size()) + 1);
+  EXPECT_EQ(street.cash() - before, kPiecePay * static_cast<float>(collected))
+      << "each collected piece paid once, the bin's body touching the hopper costs nothing";
+  EXPECT_EQ(street.hopper->destroyList.size(), static_cast<size_t>(collected));
+  EXPECT_EQ(street.game.log().Count(LogLevel::Warning, "already collected"), 0);
+
+  // Let go: the bin falls beside the truck and nothing more is paid for it.
+  street.LowerArm(1.5);
+  street.OpenClaw(2.0);
+  EXPECT_EQ(street.claw().heldBin(), nullptr);
+  EXPECT_EQ(CountCollected(street.pieces), collected);
+  EXPECT_EQ(street.cash() - before, kPiecePay * static_cast<float>(collected));
+  EXPECT_EQ(street.game.log().Count(LogLevel::Error, ""), 0);
+}
+
+// The claw cannot carry a bin past the hopper's kerb-side wall (see kGentleRaiseSeconds), so the
+// bin is dropped in from above, as one knocked off the arm would fall.
+TEST(StreetE2E, BinDroppedIntoTheHopperIsEatenOnce) {
+  Street street;
+  ASSERT_TRUE(street.ok);
+  CurrencyManager::instance->currency = 500;
+  const Ref<Bin> bin = street.bin;
+  const Ref<GameObject> handle = &bin->gameObject().GetComponentInChildren<BinGrab>()->gameObject();
+  const size_t listed = M::conG->bins.size();
+  bin->transform().SetPosition(street.truck->transform().TransformPoint({kTruckArmX, 2.4f, 0}));
+  bin->GetComponent<Rigidbody>()->set_velocity({0, 0, 0});
+  ASSERT_TRUE(street.game.StepUntil([&] { return !handle; }, 120)) << "the handle never entered";
+  EXPECT_TRUE(bin) << "the bin itself stays for a second";
+  street.game.StepSeconds(2);
+  EXPECT_FALSE(bin);
+  EXPECT_EQ(M::conG->bins.size(), listed - 1);
+  const int collected = CountCollected(street.pieces);
+  EXPECT_EQ(street.cash(), 500 - kEatenBinCharge + kPiecePay * static_cast<float>(collected))
+      << "charged once for the bin, paid once per piece that spilt into the hopper";
+  EXPECT_EQ(street.game.log().Count(LogLevel::Warning, "already collected"), 0);
+}
+
+// Only when KERBSIDE_TIP_SCREENSHOT names a PNG file: the tipping moment drawn by the real
+// renderer on SDL's offscreen driver, for a person to look at.
+TEST(StreetE2E, TippingMomentScreenshot) {
+  const char* path = std::getenv("KERBSIDE_TIP_SCREENSHOT");
+  if (!path || !*path) GTEST_SKIP() << "set KERBSIDE_TIP_SCREENSHOT to a PNG path";
+  RenderService* renderer = nullptr;
+  Street street(&renderer);
+  ASSERT_NE(renderer, nullptr) << "no GL window on the offscreen driver";
+  ASSERT_TRUE(street.ok);
+  street.LowerArm(1.5);
+  street.CloseClaw(1.0);
+  ASSERT_EQ(street.claw().heldBin(), street.bin);
+  street.RaiseArm(0.4, kGentleRaiseSeconds);  // the rubbish pouring out over the hopper
+  std::filesystem::remove(path);
+  renderer->RequestScreenshot(path);
+  street.game.Step();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::printf("[ figures  ] screenshot of the tipping moment: %s\n", path);
+}
+
+}  // namespace
