@@ -1,6 +1,23 @@
 #include "content/prefabs/title_text.h"
 
 #include "engine/text.h"
+#include "engine/time.h"
+
+namespace {
+// Shows the title for a few seconds at the start of a run, then fades it out so it never
+// covers the arm at work.
+class TitleFade : public Component {
+ public:
+  static constexpr float kShownSeconds = 3.5f, kFadeSeconds = 1.0f;
+  void Update() override {
+    const float t = static_cast<float>(Time::time()) - kShownSeconds;
+    const float alpha = Math::Clamp01(1.0f - t / kFadeSeconds);
+    for (ScreenText* text : gameObject().GetComponentsInChildren<ScreenText>())
+      text->style.color.a = alpha;
+    if (alpha <= 0) gameObject().SetActive(false);
+  }
+};
+}  // namespace
 
 void AddTitleText(Scene& scene) {
   EnsureScreenTextService(scene.engine());
@@ -26,4 +43,5 @@ void AddTitleText(Scene& scene) {
   line->screenAnchor = TextAnchor::UpperCenter;
   line->offset = {0, -150};
   line->size = {500, 90};
+  title->AddComponent<TitleFade>();
 }
