@@ -1,5 +1,7 @@
 #include "content/prefabs/bins.h"
 
+#include "content/prefabs/authoring.h"
+
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -19,14 +21,9 @@
 namespace {
 constexpr int kMaxRubbish = 40;
 
+using authoring::At;
 std::shared_ptr<Material> Paint(const Color& c, float gloss = 0.35f) {
-  auto m = std::make_shared<Material>("Bin", c);
-  m->SetFloat("_Glossiness", gloss);
-  return m;
-}
-
-Matrix4x4 At(const Vector3& p) {
-  return glm::translate(Matrix4x4(1.0f), p);
+  return authoring::Paint("Bin", c, gloss);
 }
 
 // A solid part of the bin's compound body, with its own mesh.

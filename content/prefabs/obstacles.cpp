@@ -1,5 +1,7 @@
 #include "content/prefabs/obstacles.h"
 
+#include "content/prefabs/authoring.h"
+
 #include <memory>
 #include <string>
 
@@ -12,14 +14,9 @@
 #include "street/sticker_manager.h"
 
 namespace {
+using authoring::At;
 std::shared_ptr<Material> Paint(const Color& c, float gloss = 0.2f) {
-  auto m = std::make_shared<Material>("Obstacle", c);
-  m->SetFloat("_Glossiness", gloss);
-  return m;
-}
-
-Matrix4x4 At(const Vector3& p) {
-  return glm::translate(Matrix4x4(1.0f), p);
+  return authoring::Paint("Obstacle", c, gloss);
 }
 
 // A burst left where the obstacle stood: water from a hydrant, chips from a barrier.

@@ -1,5 +1,7 @@
 #include "content/prefabs/placeholder_street.h"
 
+#include "content/prefabs/authoring.h"
+
 #include <memory>
 
 #include "engine/mesh.h"
@@ -22,22 +24,11 @@ MeshRenderer* AddMesh(Scene& scene, const char* name, std::shared_ptr<Mesh> mesh
 }
 
 std::shared_ptr<Material> Paint(const char* name, Color c, float gloss = 0.1f) {
-  auto m = std::make_shared<Material>(name, c);
-  m->SetFloat("_Glossiness", gloss);
-  return m;
+  return authoring::Paint(name, c, gloss);
 }
 
 void AddSunAndSky() {
-  RenderSettings& s = RenderSettings::Current();
-  s.ambientSkyColor = {0.42f, 0.55f, 0.78f, 1};
-  s.ambientEquatorColor = {0.40f, 0.42f, 0.44f, 1};
-  s.ambientGroundColor = {0.22f, 0.20f, 0.17f, 1};
-  s.ambientIntensity = 0.8f;
-  s.fog = true;
-  s.fogMode = FogMode::Linear;
-  s.fogColor = {0.80f, 0.86f, 0.93f, 1};
-  s.fogStartDistance = 30;
-  s.fogEndDistance = 140;
+  authoring::SetDaylightAmbience(RenderSettings::Current());
 }
 
 // Lane marks and kerb stones merged into one mesh each: hundreds of parts, one draw.

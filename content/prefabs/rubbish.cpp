@@ -1,5 +1,7 @@
 #include "content/prefabs/rubbish.h"
 
+#include "content/prefabs/authoring.h"
+
 #include <algorithm>
 #include <memory>
 
@@ -22,9 +24,7 @@ constexpr Color kColors[] = {{0.72f, 0.55f, 0.35f, 1}, {0.93f, 0.93f, 0.90f, 1},
                              {0.55f, 0.30f, 0.60f, 1}};
 
 std::shared_ptr<Material> Paint(const Color& c) {
-  auto m = std::make_shared<Material>("Rubbish", c);
-  m->SetFloat("_Glossiness", 0.3f);
-  return m;
+  return authoring::Paint("Rubbish", c, 0.3f);
 }
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include "content/prefabs/street_blocks.h"
 
+#include "content/prefabs/authoring.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -42,9 +44,7 @@ constexpr float kFirstLotX = -17.5f;
 constexpr float kObstacleZ = 4.7f;  // between the kerb and the bins
 constexpr float kGroundDepth = 120;
 
-Matrix4x4 At(const Vector3& p) {
-  return glm::translate(Matrix4x4(1.0f), p);
-}
+using authoring::At;
 
 // [SECTION] Mesh parts
 
@@ -518,15 +518,7 @@ void AuthorLevelGenerator(LevelGenerator& generator) {
 
 void AddStreetLighting(Scene& scene) {
   RenderSettings& s = RenderSettings::Current();
-  s.ambientSkyColor = {0.42f, 0.55f, 0.78f, 1};
-  s.ambientEquatorColor = {0.40f, 0.42f, 0.44f, 1};
-  s.ambientGroundColor = {0.22f, 0.20f, 0.17f, 1};
-  s.ambientIntensity = 0.8f;
-  s.fog = true;
-  s.fogMode = FogMode::Linear;
-  s.fogColor = {0.80f, 0.86f, 0.93f, 1};
-  s.fogStartDistance = 30;
-  s.fogEndDistance = 140;
+  authoring::SetDaylightAmbience(s);
 
   GameObject* lights = scene.CreateObject("Lights");
   struct Sun {
