@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
 
   const auto wallStart = std::chrono::steady_clock::now();
   int frames = 0;
-  RestartCheck restarts(opts.restartEvery);
+  RestartCheck restarts(opts.restartEvery, config.seed);
   while (!engine.quitRequested() && (opts.frames < 0 || frames < opts.frames)) {
     restarts.BeforeFrame(engine, frames);
     if (!opts.screenshot.empty() && frames == opts.frames - 1)

@@ -8,6 +8,7 @@
 #include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/engine.h"
+#include "engine/random.h"
 
 namespace {
 long ResidentKilobytes() {
@@ -22,6 +23,7 @@ long ResidentKilobytes() {
 
 void RestartCheck::BeforeFrame(Engine& engine, int frame) {
   if (every_ <= 0 || pending_ || frame == 0 || frame % every_ != 0 || !M::conG) return;
+  Random::InitState(seed_);
   M::conG->RestartLevel();
   pending_ = true;
   loadsBefore_ = engine.sceneLoadCount();

@@ -4,12 +4,14 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 
 class Engine;
 
 class RestartCheck {
  public:
-  explicit RestartCheck(int every) : every_(every) {}
+  // Every restart replays the street of `seed`, so leak-free reloads give equal counts.
+  RestartCheck(int every, uint64_t seed) : every_(every), seed_(seed) {}
   void BeforeFrame(Engine& engine, int frame);
   void AfterFrame(Engine& engine);
   void PrintSummary() const;
@@ -21,6 +23,7 @@ class RestartCheck {
     long residentKb = 0;
   };
   int every_;
+  uint64_t seed_;
   bool pending_ = false;
   int loadsBefore_ = 0;
   int setupFrames_ = 0;
