@@ -1,5 +1,6 @@
 #include "core/level_generator.h"
 
+#include <cmath>
 #include <string>
 #include <utility>
 
@@ -158,7 +159,7 @@ void LevelGenerator::SetupBlock() {
   for (const Ref<BinSpawner>& spare : candidates)
     if (spare) scene().Destroy(&spare->gameObject());
 
-  SetupObstacles(*block);
+  SetupObstacles(*block, newBins);
 
   if (Switches().debugBin || IsBonusRun()) {
     for (const Ref<Bin>& b : newBins) ReplaceBinWithSpecificBin(b);
@@ -188,13 +189,31 @@ std::vector<Ref<Bin>> LevelGenerator::SpawnRandomBins(std::vector<Ref<BinSpawner
   return newBins;
 }
 
-void LevelGenerator::SetupObstacles(GameObject& block) {
+// An obstacle candidate next to a bin's spot would be touched by the bin's handle and count as
+// knocked over the moment the block is built.
+bool LevelGenerator::BesideABin(const Transform& obstacle, const std::vector<Ref<Bin>>& bins) {
+  constexpr float kBinClearance = 1.5f;
+  for (const Ref<Bin>& bin : bins)
+    if (bin && std::abs(bin->transform().position().x - obstacle.position().x) < kBinClearance)
+      return true;
+  return false;
+}
+
+void LevelGenerator::SetupObstacles(GameObject& block, const std::vector<Ref<Bin>>& bins) {
   const Transform* obstacles = block.transform().Find("Obstacles");
   if (!obstacles) return;
   const std::vector<Transform*> children = obstacles->children();
+  // No obstacle stands where the truck already is: one under its arm at the start of a run
+  // would charge the player before they touched a lever.
+  constexpr float kTruckClearance = 10;
+  const bool truckKnown = static_cast<bool>(Truck::instance);
+  const float truckX = truckKnown ? Truck::instance->transform().position().x : 0;
   for (Transform* child : children) {
-    // Two in three go before the truck ever reaches them.
-    if (Random::Range(0, 3) != 0) {
+    // Two in three go before the truck ever reaches them (drawn for every candidate, so the
+    // street replays by seed wherever the truck is).
+    const bool thinned = Random::Range(0, 3) != 0;
+    const bool underTruck = truckKnown && std::abs(child->position().x - truckX) < kTruckClearance;
+    if (thinned || underTruck || BesideABin(*child, bins)) {
       scene().Destroy(&child->gameObject());
     } else if (ObstacleScript* obstacle = child->gameObject().GetComponent<ObstacleScript>()) {
       obstacle->Setup();

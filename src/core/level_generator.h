@@ -103,7 +103,8 @@ class LevelGenerator : public Component {
   // when the block offers fewer.
   std::vector<Ref<Bin>> SpawnRandomBins(std::vector<Ref<BinSpawner>>& candidates, int count,
                                         const GameObject& block);
-  void SetupObstacles(GameObject& block);
+  void SetupObstacles(GameObject& block, const std::vector<Ref<Bin>>& bins);
+  static bool BesideABin(const Transform& obstacle, const std::vector<Ref<Bin>>& bins);
   // Records a new bin with the controller and under binHolder.
   void Adopt(Bin& bin);
   // Swaps `old` for `replacement` in the controller's bins and destroys `old`.

@@ -67,6 +67,9 @@ TEST_P(OrdinaryRoute, BlocksChainFromX23WithSevenOrEightBinsATVAndABriefcaseEver
       if (o->gameObject().destroyed()) continue;
       ++survivors;
       EXPECT_EQ(o->gameObject().layer(), LayerMask::NameToLayer("Obstacle"));
+      for (const Bin* b : RouteRig::BinsOf(*block))
+        EXPECT_GE(std::abs(b->transform().position().x - o->position().x), 1.5f)
+            << "an obstacle beside a bin would be knocked over by it as the block is built";
     }
     rig.game.Step(1);
     EXPECT_LE(rig.gen->levelBlocks.size(), 2u);
@@ -75,8 +78,8 @@ TEST_P(OrdinaryRoute, BlocksChainFromX23WithSevenOrEightBinsATVAndABriefcaseEver
   size_t live = 0;
   for (const Ref<GameObject>& block : rig.gen->levelBlocks) live += RouteRig::BinsOf(*block).size();
   EXPECT_EQ(rig.con->bins.size(), live) << "destroyed blocks took their bins off the list";
-  // About one obstacle in three survives.
-  EXPECT_GT(survivors, candidates / 6);
+  // About one obstacle in three survives the thinning, fewer once those beside bins are gone.
+  EXPECT_GT(survivors, candidates / 10);
   EXPECT_LT(survivors, candidates / 2);
 }
 
