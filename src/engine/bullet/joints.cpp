@@ -69,7 +69,9 @@ void PhysicsWorld::DestroyJoint(JointRecord& j) {
 
 void PhysicsWorld::BuildJoint(JointRecord& j) {
   Joint* joint = j.joint.get();
-  if (!joint) return;
+  // A joint whose object is being destroyed (a bin replaced in the frame it was built) has no
+  // live Rigidbody to find; it is about to go, which is not an authoring mistake.
+  if (!joint || joint->destroyed()) return;
   auto* ownRb = joint->GetComponent<Rigidbody>();
   if (!ownRb || !ownRb->record_ || !ownRb->record_->body) {
     if (!ownRb && !j.reported) {
