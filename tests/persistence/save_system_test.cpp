@@ -180,6 +180,8 @@ TEST_F(SaveGame, AKilledSaveNeverLosesMoreThanTheSaveInFlight) {
   Start();
   std::mt19937 rng(12345);
   std::uniform_int_distribution<int> delayMicros(0, 6000);
+  // A first completed save: a child killed before it ever ran must still leave one to load.
+  ASSERT_TRUE(SaveSystem::Save(RecordWithCash(0)));
   int lastLoaded = 0;
   int killedInsideAWrite = 0;  // a temporary file was left behind
   for (int round = 0; round < 150; ++round) {
@@ -191,7 +193,12 @@ TEST_F(SaveGame, AKilledSaveNeverLosesMoreThanTheSaveInFlight) {
     if (child == 0) {
       ::close(report[0]);
       for (int cash = lastLoaded + 1;; ++cash) {
-        if (!SaveSystem::Save(RecordWithCash(cash))) ::_exit(2);
+        if (!SaveSystem::Save(RecordWithCash(cash))) {
+          // Tell the parent why before leaving: its assertion prints our stderr.
+          for (const LogEntry& e : log().entries())
+            if (e.level == LogLevel::Error) std::fprintf(stderr, "child: %s\n", e.text.c_str());
+          ::_exit(2);
+        }
         if (::write(report[1], &cash, sizeof cash) != sizeof cash) ::_exit(3);
       }
     }
@@ -200,7 +207,8 @@ TEST_F(SaveGame, AKilledSaveNeverLosesMoreThanTheSaveInFlight) {
     ::kill(child, SIGKILL);
     int status = 0;
     ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "the child stopped by itself: a save failed";
+    ASSERT_TRUE(WIFSIGNALED(status))
+        << "the child stopped by itself (exit " << WEXITSTATUS(status) << "): a save failed";
     int completed = lastLoaded;
     for (int cash = 0; ::read(report[0], &cash, sizeof cash) == sizeof cash;) completed = cash;
     ::close(report[0]);
