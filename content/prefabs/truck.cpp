@@ -32,9 +32,24 @@ constexpr float kHopperFront = -1.5f, kHopperBack = 0.2f, kHopperTop = 2.0f;
 constexpr float kBackTop = 3.0f, kBackEnd = 3.0f;
 constexpr float kHopperX = kTruckArmX;
 static_assert(kHopperX == (kHopperFront + kHopperBack) / 2, "the arm stands over the hopper");
-// The arm's hinge, outside the hopper's kerb-side wall, and its boom out to the claw.
-const Vector3 kArmPivot{kHopperX, 1.7f, 1.45f};
-constexpr float kBoomLength = kTruckClawReach - 1.45f;
+// The arm's hinge, low and just outside the hopper's kerb-side wall. Hinged there, a bin gripped
+// at the kerb ends the arm's travel with its mouth far enough over the hopper that the rubbish
+// pours in instead of sliding down the outside of the kerb-side wall.
+constexpr float kPivotHeight = 1.45f, kPivotOut = 1.55f;
+const Vector3 kArmPivot{kHopperX, kPivotHeight, kPivotOut};
+// The boom rises from the hinge, reaches straight out high above a bin's lid and cranks down to
+// the claw's root. The crank, not longer fingers, carries the height: fingers hanging further
+// below their sliding joints close short of a bin's walls and let it shift in the grip.
+constexpr float kBoomHeight = 2.2f;
+constexpr float kFingerDrop = 0.9f;  // claw root to the grip's middle
+constexpr float kClawRootHeight = kTruckClawGripHeight + kFingerDrop;
+static_assert(kClawRootHeight < kBoomHeight, "the crank reaches down from the boom to the claw");
+// In the arm's frame: the boom's elbow over the hinge, the crank's top and the claw's root.
+const Vector3 kBoomElbow{0, kBoomHeight - kPivotHeight, 0};
+const Vector3 kCrankTop{0, kBoomHeight - kPivotHeight, kTruckClawReach - kPivotOut};
+const Vector3 kClawRoot{0, kClawRootHeight - kPivotHeight, kTruckClawReach - kPivotOut};
+constexpr float kBoomLength = kTruckClawReach - kPivotOut;
+constexpr float kCrankLength = kBoomHeight - kClawRootHeight;
 // The hinge spring: stiff enough to hold a full bin at the boom's end within about a degree.
 constexpr float kArmSpring = 60000, kArmDamper = 60000;
 constexpr float kArmMass = 40, kFingerMass = 3, kFingerDrag = 10;
@@ -45,8 +60,7 @@ constexpr float kArmAngularDrag = 6, kArmDrag = 2;
 // it: fingers closing on the lid would stop short of the walls and clamp the lid shut.
 constexpr float kFingerGap = 0.2f, kFingerThickness = 0.12f, kFingerHeight = 0.5f,
                 kFingerDepth = 0.7f;
-constexpr float kFingerDrop = 1.7f - kTruckClawGripHeight;  // claw root to the grip's middle
-constexpr float kOpenFinger = 0.48f;                        // joint position with the claw open
+constexpr float kOpenFinger = 0.48f;  // joint position with the claw open
 
 // [SECTION] Helpers
 std::shared_ptr<Material> Paint(const char* name, Color c, float gloss = 0.3f) {
@@ -224,8 +238,8 @@ void AddChassis(Scene& scene, GameObject& root) {
 Rigidbody* AddFinger(Scene& scene, Transform& arm, bool left, const std::shared_ptr<Material>& m,
                      Truck& truck) {
   const float side = left ? 1.0f : -1.0f;
-  GameObject* finger =
-      Child(scene, left ? "ClawLeft" : "ClawRight", arm, {side * kOpenFinger, 0, kBoomLength});
+  GameObject* finger = Child(scene, left ? "ClawLeft" : "ClawRight", arm,
+                             kClawRoot + Vector3(side * kOpenFinger, 0, 0));
   auto* rb = finger->AddComponent<Rigidbody>();
   rb->set_mass(kFingerMass);
   // The finger drive is a soft spring with little damping of its own; drag settles a finger at
@@ -263,20 +277,31 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   // The hinge spring's own damping is weak; drag makes the arm swing like a heavy hydraulic one.
   rb->set_angularDrag(kArmAngularDrag);
   rb->set_drag(kArmDrag);
-  // Set, not derived from the colliders: the grabber and magnet triggers weigh nothing.
-  rb->set_centerOfMass({0, 0, kBoomLength / 2});
+  // Set, not derived from the colliders: the grabber and magnet triggers weigh nothing. The
+  // middle of the steel, riser, boom and crank weighed by length: with all of it at the boom's
+  // middle, high above the line from the hinge to the claw, a fast swing down shook a held bin
+  // loose of a finger and out of the grip.
+  rb->set_centerOfMass(((kBoomElbow / 2.0f) * kBoomElbow.y +
+                        ((kBoomElbow + kCrankTop) / 2.0f) * kBoomLength +
+                        ((kCrankTop + kClawRoot) / 2.0f) * kCrankLength) /
+                       (kBoomElbow.y + kBoomLength + kCrankLength));
   // The boom stays clear of a bin's top; only the fingers touch bins.
-  Box(*arm, {0, 0.05f, kBoomLength / 2 + 0.2f}, {0.22f, 0.22f, kBoomLength - 0.4f});
+  Box(*arm, (kBoomElbow + kCrankTop) / 2.0f + Vector3(0, 0.05f, 0.2f),
+      {0.22f, 0.22f, kBoomLength - 0.4f});
   Draw(*arm,
        Meshes::Compose({
            {Meshes::Cylinder(0.2f, 0.4f, 16),
             At({0, 0, 0}, Math::Euler(0, 0, 90)),
             {0.3f, 0.3f, 0.32f, 1}},
+           {Meshes::RoundedBox({0.24f, kBoomElbow.y + 0.26f, 0.26f}, 0.06f, 2),
+            At(kBoomElbow / 2.0f)},
            {Meshes::RoundedBox({0.24f, 0.26f, kBoomLength}, 0.06f, 2),
-            At({0, 0.05f, kBoomLength / 2})},
+            At((kBoomElbow + kCrankTop) / 2.0f + Vector3(0, 0.05f, 0))},
+           {Meshes::RoundedBox({0.24f, kCrankLength + 0.26f, 0.26f}, 0.06f, 2),
+            At((kCrankTop + kClawRoot) / 2.0f)},
            // The claw's crossbar the fingers slide along.
            {Meshes::RoundedBox({2 * (kOpenFinger + kFingerGap) + 0.3f, 0.16f, 0.3f}, 0.05f, 2),
-            At({0, -0.05f, kBoomLength}),
+            At(kClawRoot - Vector3(0, 0.05f, 0)),
             {0.55f, 0.56f, 0.60f, 1}},
        }),
        steel);
@@ -291,7 +316,7 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   hinge->set_useLimits(true);
   truck.ArmHinge = hinge;
 
-  GameObject* claw = Child(scene, "Claw", arm->transform(), {0, 0, kBoomLength});
+  GameObject* claw = Child(scene, "Claw", arm->transform(), kClawRoot);
   auto* joints = arm->AddComponent<ClawJoints>();
   joints->ClawTransform = &claw->transform();
   joints->ClawLeft = AddFinger(scene, arm->transform(), true, grey, truck);
@@ -299,13 +324,14 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
 
   // The grabber between the fingers marks the bins the claw takes.
   GameObject* grabber =
-      Child(scene, "BinGrabber", arm->transform(), {0, -kFingerDrop, kBoomLength});
+      Child(scene, "BinGrabber", arm->transform(), kClawRoot - Vector3(0, kFingerDrop, 0));
   // Deep enough to reach the handle bar on a bin's road side.
   Box(*grabber, {0, 0, -0.1f}, {0.5f, 0.6f, 1.0f})->set_isTrigger(true);
   auto* grabberScript = grabber->AddComponent<BinGrabberScript>();
 
   // The magnet replaces the claw once bought; hidden until then.
-  GameObject* magnet = Child(scene, "MagnetArm", arm->transform(), {0, -0.35f, kBoomLength});
+  GameObject* magnet =
+      Child(scene, "MagnetArm", arm->transform(), kClawRoot - Vector3(0, 0.35f, 0));
   Draw(*magnet,
        Meshes::Compose(
            {{Meshes::Cylinder(0.45f, 0.25f, 24), At({0, 0, 0})},

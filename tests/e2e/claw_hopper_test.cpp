@@ -161,7 +161,7 @@ TEST(StreetE2E, ClawTipsBinIntoHopper) {
   std::printf("[ figures  ] %d of %zu pieces of the tipped bin reached the hopper\n", inHopper,
               street.pieces.size());
   // Measured: 4 of the 10 pieces (see kGentleRaiseSeconds for why not most of them).
-  EXPECT_GE(collected, 3) << "a bin tipped over the hopper empties partly into it";
+  EXPECT_GE(collected, 6) << "a bin tipped over the hopper empties partly into it";
   EXPECT_LT(collected, static_cast<int>(street.pieces.size()) + 1);
   EXPECT_EQ(street.cash() - before, kPiecePay * static_cast<float>(collected))
       << "each collected piece paid once, the bin's body touching the hopper costs nothing";
