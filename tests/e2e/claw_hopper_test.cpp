@@ -22,6 +22,7 @@
 #include "street/bin.h"
 #include "street/trash.h"
 #include "street/trash_collect.h"
+#include "street_e2e.h"
 #include "support/harness.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
@@ -107,30 +108,11 @@ class Street {
 
  private:
   Bin* PlaceBinInFrontOfTheClaw() {
-    const Vector3 claw = truck->arm->ClawTransform->position();
-    // The kerb-side pavement under the claw: the first thing below it that is not the truck.
-    RaycastHit hit;
-    float ground = 0;
-    if (Physics::Raycast({claw.x, 10, claw.z}, {0, -1, 0}, &hit, 20,
-                         ~LayerMask::GetMask({"Truck", "Lever"}), QueryTriggerInteraction::Ignore))
-      ground = hit.point.y;
-    GameObject* g = nullptr;
-    Prefab p{"E2EBin", [&](Scene& s) { return g = BuildBin(s, BinDefForType(kBinType)); }};
-    game.scene().Instantiate(p, {claw.x, ground, claw.z}, Quaternion(1, 0, 0, 0));
-    Bin* b = g->GetComponent<Bin>();
-    b->Setup(kBinType, false);
-    b->MakeLiftable();
-    M::conG->bins.push_back(b);
-    return b;
+    return street_e2e::PlaceLiftableBin(game, truck->arm->ClawTransform->position(), kBinType);
   }
 };
 
-int CountCollected(const std::vector<Ref<Trash>>& pieces) {
-  int n = 0;
-  for (const Ref<Trash>& t : pieces)
-    if (t && t->collected) ++n;
-  return n;
-}
+using street_e2e::CountCollected;
 
 TEST(StreetE2E, ClawTipsBinIntoHopper) {
   Street street;

@@ -31,6 +31,7 @@
 #include "persistence/saved_data.h"
 #include "street/bin.h"
 #include "street/trash.h"
+#include "street_e2e.h"
 #include "support/harness.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -153,28 +154,7 @@ class Player {
   TestGame& game;
 };
 
-// A liftable gold bin stood on the pavement at `claw` (where the lowered claw reaches), as the
-// street's kerbside bins stand.
-Bin* PlaceBinAt(TestGame& game, const Vector3& claw) {
-  RaycastHit hit;
-  float ground = 0;
-  if (Physics::Raycast({claw.x, 10, claw.z}, {0, -1, 0}, &hit, 20,
-                       ~LayerMask::GetMask({"Truck", "Lever"}), QueryTriggerInteraction::Ignore))
-    ground = hit.point.y;
-  GameObject* g = nullptr;
-  Prefab p{"DriveBin", [&](Scene& s) { return g = BuildBin(s, BinDefForType(kBinType)); }};
-  game.scene().Instantiate(p, {claw.x, ground, claw.z}, Quaternion(1, 0, 0, 0));
-  Bin* b = g->GetComponent<Bin>();
-  b->Setup(kBinType, false);
-  b->MakeLiftable();
-  M::conG->bins.push_back(b);
-  return b;
-}
-
-int CountCollected(const std::vector<Ref<Trash>>& pieces) {
-  return static_cast<int>(std::count_if(pieces.begin(), pieces.end(),
-                                        [](const Ref<Trash>& t) { return t && t->collected; }));
-}
+using street_e2e::CountCollected;
 
 TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
   const std::string dataDir = MakeScratchFolder("kerbside-drive");
@@ -234,7 +214,7 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
       player.Drag(LeverControl::kArm, {0, -500}, 1.5);
       const Vector3 reach = Truck::instance->arm->ClawTransform->position();
       player.Drag(LeverControl::kArm, {0, 500}, 1.5);
-      Bin* bin = PlaceBinAt(*game, reach);
+      Bin* bin = street_e2e::PlaceLiftableBin(*game, reach, kBinType);
       const std::vector<Ref<Trash>> pieces = bin->trashes;
       ASSERT_FALSE(pieces.empty());
       game->StepSeconds(1.5);  // the lid set up and the rubbish settled

@@ -1,0 +1,40 @@
+// Shared steps of the street end-to-end tests.
+#pragma once
+
+#include <algorithm>
+#include <vector>
+
+#include "content/prefabs/bins.h"
+#include "core/control_garbage.h"
+#include "core/registry.h"
+#include "engine/physics.h"
+#include "street/bin.h"
+#include "street/trash.h"
+#include "support/harness.h"
+
+namespace street_e2e {
+
+// A liftable bin of `binType` stood on whatever lies under `at` (the kerb-side pavement where
+// the lowered claw reaches), set up and listed with the controller as the street's bins are.
+inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
+  RaycastHit hit;
+  float ground = 0;
+  if (Physics::Raycast({at.x, 10, at.z}, {0, -1, 0}, &hit, 20,
+                       ~LayerMask::GetMask({"Truck", "Lever"}), QueryTriggerInteraction::Ignore))
+    ground = hit.point.y;
+  GameObject* g = nullptr;
+  Prefab p{"E2EBin", [&](Scene& s) { return g = BuildBin(s, BinDefForType(binType)); }};
+  game.scene().Instantiate(p, {at.x, ground, at.z}, Quaternion(1, 0, 0, 0));
+  Bin* b = g->GetComponent<Bin>();
+  b->Setup(binType, false);
+  b->MakeLiftable();
+  M::conG->bins.push_back(b);
+  return b;
+}
+
+inline int CountCollected(const std::vector<Ref<Trash>>& pieces) {
+  return static_cast<int>(std::count_if(pieces.begin(), pieces.end(),
+                                        [](const Ref<Trash>& t) { return t && t->collected; }));
+}
+
+}  // namespace street_e2e
