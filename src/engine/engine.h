@@ -4,10 +4,10 @@
 //
 // One frame (Frame):
 //   services' BeginFrame (input) -> time advances -> services' EarlyUpdate -> pending Starts ->
-//   fixed steps, each: FixedUpdate, services' FixedStep (physics step and its messages) -> pending Starts ->
-//   Update -> sequences and invokes resume -> LateUpdate -> services' Render -> end-of-frame
-//   sequences -> delayed and deferred destroys -> a pending scene load -> preferences flush ->
-//   services' EndFrame.
+//   fixed steps, each: FixedUpdate, services' FixedStep (physics step and its messages) -> pending
+//   Starts -> Update -> sequences and invokes resume -> LateUpdate -> services' Render ->
+//   end-of-frame sequences -> delayed and deferred destroys -> a pending scene load -> preferences
+//   flush -> services' EndFrame.
 // Game time per frame is capped at maximumDeltaTime (0.333 s) so a slow frame never spirals.
 #pragma once
 
@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/component_pool.h"
 #include "engine/input.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -40,11 +41,11 @@ class EngineService {
 };
 
 struct EngineConfig {
-  bool headless = true;               // no window; every frame lasts fixedFrameTime
-  double fixedFrameTime = 1.0 / 60;   // headless frame length in seconds
-  uint64_t seed = 1;                  // Random's initial state
-  std::string dataDir;                // empty: $XDG_DATA_HOME/kerbside or ~/.local/share/kerbside
-  std::string assetDir;               // empty: the source tree's assets/ (or $KERBSIDE_ASSETS)
+  bool headless = true;              // no window; every frame lasts fixedFrameTime
+  double fixedFrameTime = 1.0 / 60;  // headless frame length in seconds
+  uint64_t seed = 1;                 // Random's initial state
+  std::string dataDir;               // empty: $XDG_DATA_HOME/kerbside or ~/.local/share/kerbside
+  std::string assetDir;              // empty: the source tree's assets/ (or $KERBSIDE_ASSETS)
 };
 
 class Engine {
@@ -119,10 +120,12 @@ class Engine {
 
   // [internals used by the scene and sequences]
   HandleTable& handles() { return handles_; }
+  ComponentPool& componentPool() { return componentPool_; }
   SequenceHandle StartSequence(Component& owner, Sequence sequence);
   void StopSequence(uint64_t id);
   void StopSequencesOf(uint64_t ownerSerial);
-  void AddInvoke(Component& owner, std::string name, std::function<void()> fn, double delay, double rate);
+  void AddInvoke(Component& owner, std::string name, std::function<void()> fn, double delay,
+                 double rate);
   void CancelInvokes(uint64_t ownerSerial, std::string_view name, bool all);
   bool IsInvoking(uint64_t ownerSerial, std::string_view name) const;
   size_t runningSequenceCount() const { return tasks_.size(); }
@@ -139,6 +142,7 @@ class Engine {
   std::string dataPath_;
   std::string assetPath_;
   HandleTable handles_;
+  ComponentPool componentPool_;
   std::array<std::string, LayerMask::kLayerCount> layerNames_;
   HandleTable* previousHandles_ = nullptr;
   TimeState time_;

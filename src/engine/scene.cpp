@@ -73,6 +73,15 @@ void LayerMask::Define(int layer, std::string name) {
 
 Component::~Component() = default;
 
+void* Component::operator new(std::size_t size) {
+  return Engine::Require().componentPool().Allocate(size);
+}
+
+void Component::operator delete(void* p, std::size_t size) {
+  // Components are only destroyed while their engine runs (it destroys its scene first).
+  Engine::Require().componentPool().Free(p, size);
+}
+
 Transform& Component::transform() const {
   return gameObject_->transform();
 }

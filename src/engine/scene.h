@@ -72,7 +72,8 @@ class HandleTable {
   void Register(Object* o, uint32_t& slot, uint64_t& serial);
   void Unregister(uint32_t slot);
   Object* Lookup(uint32_t slot, uint64_t serial) const {
-    return slot < entries_.size() && entries_[slot].serial == serial ? entries_[slot].object : nullptr;
+    return slot < entries_.size() && entries_[slot].serial == serial ? entries_[slot].object
+                                                                     : nullptr;
   }
   size_t liveCount() const { return entries_.size() - free_.size(); }
 
@@ -157,6 +158,9 @@ enum : uint32_t {
 class Component : public Object {
  public:
   ~Component() override;
+  // Components live in the running engine's ComponentPool (see engine/component_pool.h).
+  static void* operator new(std::size_t size);
+  static void operator delete(void* p, std::size_t size);
 
   GameObject& gameObject() const { return *gameObject_; }
   Transform& transform() const;
