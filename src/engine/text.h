@@ -135,6 +135,10 @@ class ScreenText : public Component {
   // The last layout, kept while text, style and box are unchanged.
   const TextLayout& CurrentLayout(TextEngine& engine);
 
+  // A label is drawn while it is active and enabled: it joins the service's list then.
+  void OnEnable() override;
+  void OnDisable() override;
+
  private:
   TextLayout layout_;
   std::string laidText_;
@@ -142,10 +146,16 @@ class ScreenText : public Component {
   Vector2 laidSize_{-1, -1};
 };
 
-// Collects every active ScreenText of the scene into the 2D overlay each frame.
+// Draws every active ScreenText into the 2D overlay each frame, in the order they were enabled.
+// Labels enrol themselves, so a frame never searches the scene for them.
 class ScreenTextService : public EngineService, public Overlay2DSource {
  public:
   void BuildDrawList(DrawList2D& list) override;
+  void Add(ScreenText& label);
+  void Remove(ScreenText& label);
+
+ private:
+  std::vector<Ref<ScreenText>> labels_;
 };
 
 // The engine's ScreenTextService, added on first call.

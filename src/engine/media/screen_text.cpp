@@ -22,12 +22,31 @@ const TextLayout& ScreenText::CurrentLayout(TextEngine& engine) {
 }
 
 void ScreenTextService::BuildDrawList(DrawList2D& list) {
-  Engine* engine = Engine::Current();
-  if (!engine) return;
+  std::erase_if(labels_, [](const Ref<ScreenText>& r) { return !r; });
+  if (labels_.empty()) return;
   const Vector2 screen{static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   TextEngine& text = TextEngine::Get();
-  for (ScreenText* label : engine->scene().FindObjectsOfType<ScreenText>())
-    if (label->enabled()) text.Draw(list, label->CurrentLayout(text), label->BoxOn(screen));
+  for (const Ref<ScreenText>& r : labels_)
+    if (ScreenText* label = r.get())
+      text.Draw(list, label->CurrentLayout(text), label->BoxOn(screen));
+}
+
+void ScreenTextService::Add(ScreenText& label) {
+  for (const Ref<ScreenText>& r : labels_)
+    if (r.get() == &label) return;
+  labels_.emplace_back(&label);
+}
+
+void ScreenTextService::Remove(ScreenText& label) {
+  std::erase_if(labels_, [&label](const Ref<ScreenText>& r) { return r.get() == &label; });
+}
+
+void ScreenText::OnEnable() {
+  EnsureScreenTextService(scene().engine()).Add(*this);
+}
+
+void ScreenText::OnDisable() {
+  if (auto* service = scene().engine().GetService<ScreenTextService>()) service->Remove(*this);
 }
 
 ScreenTextService& EnsureScreenTextService(Engine& engine) {
