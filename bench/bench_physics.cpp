@@ -203,13 +203,7 @@ void BuildStreet(Scene& s) {
     j->set_autoConfigureConnectedAnchor(false);
     j->set_anchor({1, -0.5f, 0});
     j->set_connectedAnchor({0, 0, 0});
-    j->set_xMotion(ConfigurableJointMotion::Limited);
-    j->set_yMotion(ConfigurableJointMotion::Locked);
-    j->set_zMotion(ConfigurableJointMotion::Locked);
-    j->set_angularXMotion(ConfigurableJointMotion::Locked);
-    j->set_angularYMotion(ConfigurableJointMotion::Locked);
-    j->set_angularZMotion(ConfigurableJointMotion::Locked);
-    j->set_linearLimit({1, 0, 0});
+    j->MakeSlider(1);
     j->set_targetPosition({0.4f, 0, 0});
     j->set_xDrive({8000, 10, 8000});
   }

@@ -403,6 +403,10 @@ class ConfigurableJoint final : public Joint {
   // Limited linear axes move within -limit..limit.
   const SoftJointLimit& linearLimit() const { return linearLimit_; }
   void set_linearLimit(const SoftJointLimit& limit);
+  // Every axis locked: the bodies keep the pose they have to each other (a fixed joint).
+  void LockAllAxes();
+  // A slider along the joint's axis within +-limit metres, every other axis locked.
+  void MakeSlider(float limit);
   // Limited angular axes: x within low..high, y and z within -limit..limit (degrees).
   const SoftJointLimit& lowAngularXLimit() const { return angularLimit_[0]; }
   const SoftJointLimit& highAngularXLimit() const { return angularLimit_[1]; }

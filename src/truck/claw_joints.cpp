@@ -80,13 +80,7 @@ void ClawJoints::AddJoint(ConfigurableJoint* /*joint*/, bool left) {
   j->set_autoConfigureConnectedAnchor(false);
   j->set_anchor(ClawTransform->localPosition());
   j->set_connectedAnchor({0, 0, 0});
-  j->set_xMotion(ConfigurableJointMotion::Limited);
-  j->set_yMotion(ConfigurableJointMotion::Locked);
-  j->set_zMotion(ConfigurableJointMotion::Locked);
-  j->set_angularXMotion(ConfigurableJointMotion::Locked);
-  j->set_angularYMotion(ConfigurableJointMotion::Locked);
-  j->set_angularZMotion(ConfigurableJointMotion::Locked);
-  j->set_linearLimit({kLinearLimit, 0, 0});
+  j->MakeSlider(kLinearLimit);
   j->set_targetPosition({kInitialTarget, 0, 0});
   j->set_xDrive({kDriveSpring, kDriveDamper, kDriveMaximumForce});
   (left ? ClawJointLeft : ClawJointRight) = j;
@@ -144,12 +138,7 @@ void ClawJoints::Lock(Rigidbody& binBody) {
   auto* j = gameObject().AddComponent<ConfigurableJoint>();
   // Anchored at the bin's centre of mass, so the solver's small errors turn it about itself.
   j->set_anchor(transform().InverseTransformPoint(binBody.worldCenterOfMass()));
-  j->set_xMotion(ConfigurableJointMotion::Locked);
-  j->set_yMotion(ConfigurableJointMotion::Locked);
-  j->set_zMotion(ConfigurableJointMotion::Locked);
-  j->set_angularXMotion(ConfigurableJointMotion::Locked);
-  j->set_angularYMotion(ConfigurableJointMotion::Locked);
-  j->set_angularZMotion(ConfigurableJointMotion::Locked);
+  j->LockAllAxes();
   // Connected last: the rest pose is taken now, where the bin stands between the fingers.
   j->set_connectedBody(&binBody);
   lock_ = j;

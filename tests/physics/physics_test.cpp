@@ -289,16 +289,6 @@ TEST_F(PhysicsTest, BadInputIsRefusedWithAnErrorAndTheSimulationStaysFinite) {
 
 // [joints]
 
-void LockAll(ConfigurableJoint& j) {
-  const auto locked = ConfigurableJointMotion::Locked;
-  j.set_xMotion(locked);
-  j.set_yMotion(locked);
-  j.set_zMotion(locked);
-  j.set_angularXMotion(locked);
-  j.set_angularYMotion(locked);
-  j.set_angularZMotion(locked);
-}
-
 // An arm 2 m long on a hinge about z at the world origin; the load hangs at its tip.
 struct ArmRig {
   HingeJoint* hinge = nullptr;
@@ -323,7 +313,7 @@ ArmRig BuildArm(Scene& s, float spring, float damper, float loadKg) {
     load->AddComponent<BoxCollider>()->set_size(Vector3(0.4f));
     auto* fix = load->AddComponent<ConfigurableJoint>();
     fix->set_connectedBody(r.arm);
-    LockAll(*fix);
+    fix->LockAllAxes();
   }
   return r;
 }
@@ -401,9 +391,7 @@ ConfigurableJoint* AddFinger(Scene& s, GameObject* arm, const Vector3& clawLocal
   j->set_autoConfigureConnectedAnchor(false);
   j->set_anchor(clawLocal);
   j->set_connectedAnchor({0, 0, 0});
-  LockAll(*j);
-  j->set_xMotion(ConfigurableJointMotion::Limited);
-  j->set_linearLimit({1, 0, 0});
+  j->MakeSlider(1);
   j->set_targetPosition({0.48f, 0, 0});
   j->set_xDrive({8000, 10, 8000});
   return j;

@@ -348,6 +348,16 @@ void ConfigurableJoint::set_targetPosition(const Vector3& target) {
       if (b) b->body->activate(true);
 }
 
+void ConfigurableJoint::LockAllAxes() {
+  for (int axis = 0; axis < 6; ++axis) SetMotion(axis, ConfigurableJointMotion::Locked);
+}
+
+void ConfigurableJoint::MakeSlider(float limit) {
+  LockAllAxes();
+  SetMotion(0, ConfigurableJointMotion::Limited);
+  set_linearLimit({limit, 0, 0});
+}
+
 void ConfigurableJoint::SetDrive(int axis, const JointDrive& d) {
   if (!Finite(d.positionSpring) || !Finite(d.positionDamper) || std::isnan(d.maximumForce) ||
       d.positionSpring < 0 || d.positionDamper < 0 || d.maximumForce < 0) {
