@@ -565,6 +565,64 @@ INSTANTIATE_TEST_SUITE_P(Ends, TriggerEnds,
                                            EndCase{"DisableZoneCollider", false, 2}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// A body asleep in a trigger does not move, but the trigger may: each change to the trigger
+// alone must still be seen, while an unchanged pair keeps reporting its overlap.
+struct SleeperCase {
+  const char* name;
+  bool startInside;
+  int change;  // 0 nothing, 1 teleport the zone, 2 resize it, 3 re-centre it, 4 MovePosition
+  bool endInside;
+};
+
+class SleeperInTrigger : public MessageTest, public ::testing::WithParamInterface<SleeperCase> {};
+
+TEST_P(SleeperInTrigger, ChangesToTheTriggerAloneAreSeen) {
+  const SleeperCase c = GetParam();
+  GameObject* zone = nullptr;
+  Rigidbody* ball = nullptr;
+  const Vector3 away{5, 0.5f, 0};
+  game.Build([&](Scene& s) {
+    Ground(s);
+    zone = s.CreateObject("Zone");
+    zone->transform().SetPosition(c.startInside ? Vector3{0, 0.5f, 0} : away);
+    if (c.change == 4) zone->AddComponent<Rigidbody>()->set_isKinematic(true);
+    zone->AddComponent<BoxCollider>()->set_isTrigger(true);
+    zone->AddComponent<Recorder>();
+    ball = Sphere(s, "Ball", {0, 0.2f, 0}, 0.2f)->GetComponent<Rigidbody>();
+  });
+  ASSERT_TRUE(game.StepUntil([&] { return ball->IsSleeping(); }, 600)) << "the ball must sleep";
+  ASSERT_EQ(Count("Zone.TriggerEnter:Ball"), c.startInside ? 1 : 0);
+  events.clear();
+  const Vector3 there = c.startInside ? away : Vector3{0, 0.5f, 0};
+  if (c.change == 1) zone->transform().SetPosition(there);
+  if (c.change == 2)
+    zone->GetComponent<BoxCollider>()->set_size(Vector3(c.startInside ? 0.1f : 12));
+  if (c.change == 3)
+    zone->GetComponent<BoxCollider>()->set_center(there - zone->transform().position());
+  if (c.change == 4) zone->GetComponent<Rigidbody>()->MovePosition(there);
+  game.StepSeconds(0.5);
+  EXPECT_TRUE(ball->IsSleeping()) << "nothing touched the ball";
+  const bool entered = Count("Zone.TriggerEnter:Ball") == 1;
+  const bool exited = Count("Zone.TriggerExit:Ball") == 1;
+  EXPECT_EQ(entered, !c.startInside && c.endInside);
+  EXPECT_EQ(exited, c.startInside && !c.endInside);
+  if (c.endInside)
+    EXPECT_GE(Count("Zone.TriggerStay:Ball"), 20) << "an unchanged overlap stays";
+  else
+    EXPECT_EQ(Count("Zone.TriggerStay:Ball"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, SleeperInTrigger,
+                         ::testing::Values(SleeperCase{"Unchanged", true, 0, true},
+                                           SleeperCase{"TeleportedAway", true, 1, false},
+                                           SleeperCase{"TeleportedOnto", false, 1, true},
+                                           SleeperCase{"Shrunk", true, 2, false},
+                                           SleeperCase{"Grown", false, 2, true},
+                                           SleeperCase{"RecentredAway", true, 3, false},
+                                           SleeperCase{"KinematicMovedAway", true, 4, false},
+                                           SleeperCase{"KinematicMovedOnto", false, 4, true}),
+                         [](const auto& param) { return std::string(param.param.name); });
+
 TEST_F(MessageTest, HandlerDestroyingTheOtherSideGetsOneExitAndNoMoreStays) {
   game.Build([&](Scene& s) {
     Ground(s);

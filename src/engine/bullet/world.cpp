@@ -424,6 +424,7 @@ void PhysicsWorld::BuildShape(ColliderRecord& c, const Vector3& scale) {
   if (!c.shape)
     c.shape = std::make_unique<btSphereShape>(kMinExtent);  // a degenerate hull: a point
   c.shape->setUserPointer(&c);
+  c.shapeId = ++shapeIds_;
   c.shapeScale = scale;
   c.shapeDirty = false;
 }
@@ -928,37 +929,50 @@ void PhysicsWorld::CollectTriggerOverlaps() {
     if (!IsTriggerObject(o1)) continue;
     // o1 is a trigger; o0 a body, a static collider or another trigger.
     auto* trigger = static_cast<ColliderRecord*>(o1->getUserPointer());
-    const auto* triggerShape = static_cast<const btConvexShape*>(trigger->shape.get());
     const btTransform& tt = o1->getWorldTransform();
-    ColliderRecord* other = nullptr;
     if (o0->getUserIndex() == static_cast<int>(RecordKind::Collider)) {
-      auto* c = static_cast<ColliderRecord*>(o0->getUserPointer());
-      if (ShapesOverlap(static_cast<const btConvexShape*>(c->shape.get()), o0->getWorldTransform(),
-                        triggerShape, tt))
-        other = c;
-      if (other) AddTriggerContact(*trigger, *other);
+      TestTriggerPair(*trigger, tt, *static_cast<ColliderRecord*>(o0->getUserPointer()),
+                      o0->getWorldTransform());
       continue;
     }
     const auto* body = static_cast<const BodyRecord*>(o0->getUserPointer());
     const btTransform& bt = o0->getWorldTransform();
-    for (ColliderRecord* c : body->solids)
-      if (ShapesOverlap(static_cast<const btConvexShape*>(c->shape.get()), bt * c->local,
-                        triggerShape, tt))
-        AddTriggerContact(*trigger, *c);
+    for (ColliderRecord* c : body->solids) TestTriggerPair(*trigger, tt, *c, bt * c->local);
   }
+  // Forget pairs the broadphase no longer reports; now and then, as a memo costs little.
+  if (steps_ % 64 == 0)
+    std::erase_if(overlapMemo_, [this](const auto& kv) { return kv.second.seenStep != steps_; });
 }
 
-void PhysicsWorld::AddTriggerContact(ColliderRecord& a, ColliderRecord& b) {
-  if (!((ReceiversOf(a) | ReceiversOf(b)) & hook_bits::Triggers)) return;
+void PhysicsWorld::TestTriggerPair(ColliderRecord& trigger, const btTransform& triggerPose,
+                                   ColliderRecord& other, const btTransform& otherPose) {
+  if (!((ReceiversOf(trigger) | ReceiversOf(other)) & hook_bits::Triggers)) return;
+  // Keyed by serials, which never repeat, so a memo never outlives its colliders' identity.
+  const bool triggerFirst = trigger.collider.get()->serial() < other.collider.get()->serial();
+  ColliderRecord& a = triggerFirst ? trigger : other;
+  ColliderRecord& b = triggerFirst ? other : trigger;
+  const btTransform& poseA = triggerFirst ? triggerPose : otherPose;
+  const btTransform& poseB = triggerFirst ? otherPose : triggerPose;
+  auto [it, inserted] =
+      overlapMemo_.try_emplace(PairKey{a.collider.get()->serial(), b.collider.get()->serial()});
+  OverlapMemo& memo = it->second;
+  if (inserted || memo.shapeA != a.shapeId || memo.shapeB != b.shapeId || !(memo.poseA == poseA) ||
+      !(memo.poseB == poseB)) {
+    memo.poseA = poseA;
+    memo.poseB = poseB;
+    memo.shapeA = a.shapeId;
+    memo.shapeB = b.shapeId;
+    memo.overlap = ShapesOverlap(static_cast<const btConvexShape*>(a.shape.get()), poseA,
+                                 static_cast<const btConvexShape*>(b.shape.get()), poseB);
+  }
+  memo.seenStep = steps_;
+  if (!memo.overlap) return;
   Contact ct;
-  ColliderRecord* x = &a;
-  ColliderRecord* y = &b;
-  if (x->collider.get()->serial() > y->collider.get()->serial()) std::swap(x, y);
-  ct.key = {x->collider.get()->serial(), y->collider.get()->serial()};
-  ct.a = x->collider;
-  ct.b = y->collider;
-  ct.recA = x;
-  ct.recB = y;
+  ct.key = it->first;
+  ct.a = a.collider;
+  ct.b = b.collider;
+  ct.recA = &a;
+  ct.recB = &b;
   ct.trigger = true;
   contacts_.push_back(ct);
 }

@@ -63,7 +63,8 @@ struct ColliderRecord {
   std::unique_ptr<btCollisionShape> shape;
   Vector3 shapeScale{0, 0, 0};  // the lossy scale the shape was built for
   bool shapeDirty = true;
-  bool pending = true;  // not yet placed: no body and no collision object
+  uint32_t shapeId = 0;  // a new id for every shape built, so a rebuilt shape never looks unchanged
+  bool pending = true;   // not yet placed: no body and no collision object
   bool trigger = false;
   int layer = 0;
   // Part of this body (a compound child, or a trigger that rides along), or null when static.
@@ -180,6 +181,15 @@ class PhysicsWorld final : public EngineService {
     bool trigger = false;
     int lastStep = 0;
   };
+  // The last exact overlap test of a trigger and a collider, reused while both poses and shapes
+  // are unchanged: most trigger pairs are rubbish asleep in a bin's triggers, and the test is
+  // the dearest part of a step.
+  struct OverlapMemo {
+    btTransform poseA, poseB;
+    uint32_t shapeA = 0, shapeB = 0;
+    int seenStep = 0;
+    bool overlap = false;
+  };
   // One touching pair found in this step's contacts.
   struct Contact {
     PairKey key;
@@ -218,7 +228,8 @@ class PhysicsWorld final : public EngineService {
   void WriteBack();
   void CollectContacts();
   void CollectTriggerOverlaps();
-  void AddTriggerContact(ColliderRecord& a, ColliderRecord& b);
+  void TestTriggerPair(ColliderRecord& trigger, const btTransform& triggerPose,
+                       ColliderRecord& other, const btTransform& otherPose);
   void Dispatch();
   void Send(Phase phase, const Contact* contact, Collider& self, Rigidbody* selfBody,
             Collider& other, Rigidbody* otherBody, bool selfIsA);
@@ -246,6 +257,8 @@ class PhysicsWorld final : public EngineService {
 
   uint32_t matrix_[LayerMask::kLayerCount];
   std::unordered_map<PairKey, PairState, PairKeyHash> pairs_;
+  std::unordered_map<PairKey, OverlapMemo, PairKeyHash> overlapMemo_;
+  uint32_t shapeIds_ = 0;
   std::vector<Contact> contacts_;
   std::vector<Point> points_;
   std::vector<PendingExit> exits_;
