@@ -391,6 +391,7 @@ void GameObject::Attach(std::unique_ptr<Component> owned, uint32_t hooks) {
   Component* c = owned.get();
   c->gameObject_ = this;
   c->hooks_ = hooks;
+  hooks_ |= hooks;
   components_.push_back(std::move(owned));
   scene_->Register(c);
   if (doomed_) {
@@ -650,6 +651,8 @@ void Scene::DestroyComponentNow(Component* c) {
   auto it = std::find_if(g->components_.begin(), g->components_.end(),
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   if (it != g->components_.end()) g->components_.erase(it);
+  g->hooks_ = 0;
+  for (const auto& rest : g->components_) g->hooks_ |= rest->hooks_;
 }
 
 void Scene::DestroyNow(GameObject* root) {

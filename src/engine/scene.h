@@ -150,8 +150,10 @@ enum : uint32_t {
   Update = 1u << 0,
   FixedUpdate = 1u << 1,
   LateUpdate = 1u << 2,
-  Triggers = 1u << 3,
-  Collisions = 1u << 4,
+  Triggers = 1u << 3,    // any of the three trigger messages
+  Collisions = 1u << 4,  // any of the three collision messages
+  TriggerStay = 1u << 5,
+  CollisionStay = 1u << 6,
 };
 }
 
@@ -243,12 +245,14 @@ constexpr uint32_t HookMask() {
   if (Overrides(&T::Update, &Component::Update)) m |= hook_bits::Update;
   if (Overrides(&T::FixedUpdate, &Component::FixedUpdate)) m |= hook_bits::FixedUpdate;
   if (Overrides(&T::LateUpdate, &Component::LateUpdate)) m |= hook_bits::LateUpdate;
+  if (Overrides(&T::OnTriggerStay, &Component::OnTriggerStay))
+    m |= hook_bits::Triggers | hook_bits::TriggerStay;
   if (Overrides(&T::OnTriggerEnter, &Component::OnTriggerEnter) ||
-      Overrides(&T::OnTriggerStay, &Component::OnTriggerStay) ||
       Overrides(&T::OnTriggerExit, &Component::OnTriggerExit))
     m |= hook_bits::Triggers;
+  if (Overrides(&T::OnCollisionStay, &Component::OnCollisionStay))
+    m |= hook_bits::Collisions | hook_bits::CollisionStay;
   if (Overrides(&T::OnCollisionEnter, &Component::OnCollisionEnter) ||
-      Overrides(&T::OnCollisionStay, &Component::OnCollisionStay) ||
       Overrides(&T::OnCollisionExit, &Component::OnCollisionExit))
     m |= hook_bits::Collisions;
   return m;
@@ -388,6 +392,8 @@ class GameObject final : public Object {
   T* GetComponentInParent() const;
 
   const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+  // The hooks (hook_bits) that any of its components overrides, enabled or not.
+  uint32_t hookMask() const { return hooks_; }
 
  private:
   friend class Scene;
@@ -408,6 +414,7 @@ class GameObject final : public Object {
   size_t sceneIndex_ = 0;
   Transform* transform_ = nullptr;
   std::vector<std::unique_ptr<Component>> components_;
+  uint32_t hooks_ = 0;
 };
 
 template <typename T>

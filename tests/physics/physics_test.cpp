@@ -642,6 +642,39 @@ TEST_F(MessageTest, HandlerDestroyingTheOtherSideGetsOneExitAndNoMoreStays) {
   EXPECT_EQ(game.scene().Find("Ball"), nullptr);
 }
 
+class StayCounter : public Component {
+ public:
+  void OnTriggerStay(Collider&) override { ++stays; }
+  int stays = 0;
+};
+class EnterCounter : public Component {
+ public:
+  void OnTriggerEnter(Collider&) override { ++enters; }
+  int enters = 0;
+};
+
+// Stays go only to components that listen for them, including one added while the pair
+// already touches; the pair's start still reaches a component that listens only for that.
+TEST_F(MessageTest, StaysReachTheirListenersEvenWhenAddedMidContact) {
+  GameObject* zone = nullptr;
+  game.Build([&](Scene& s) {
+    Ground(s);
+    zone = s.CreateObject("Zone");
+    zone->transform().SetPosition({0, 0.5f, 0});
+    zone->AddComponent<BoxCollider>()->set_isTrigger(true);
+    zone->AddComponent<EnterCounter>();
+    Sphere(s, "Ball", {0, 0.3f, 0}, 0.2f);
+  });
+  game.StepSeconds(0.5);
+  ASSERT_EQ(zone->GetComponent<EnterCounter>()->enters, 1);
+  auto* late = zone->AddComponent<StayCounter>();
+  game.StepSeconds(0.5);
+  EXPECT_GE(late->stays, 20);
+  Destroy(late);
+  game.StepSeconds(0.2);
+  EXPECT_EQ(zone->GetComponent<EnterCounter>()->enters, 1) << "no second start";
+}
+
 TEST_F(MessageTest, StaticTriggersDoNotFireAgainstStaticColliders) {
   game.Build([&](Scene& s) {
     Ground(s)->AddComponent<Recorder>();

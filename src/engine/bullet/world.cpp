@@ -859,23 +859,13 @@ void PhysicsWorld::UpdateDrives() {
 
 // [SECTION] Contacts and messages
 
-uint32_t PhysicsWorld::ReceiversOf(const ColliderRecord& c) const {
-  if (c.receiversStep == steps_) return c.receivers;
-  uint32_t mask = 0;
-  auto scan = [&mask](const GameObject& g) {
-    for (const auto& comp : g.components()) mask |= comp->hookMask();
-  };
+uint32_t PhysicsWorld::ReceiversOf(const ColliderRecord& c) {
   const Collider* col = c.collider.get();
-  if (col) {
-    scan(col->gameObject());
-    if (c.body)
-      if (Rigidbody* rb = c.body->rigidbody.get(); rb && &rb->gameObject() != &col->gameObject())
-        scan(rb->gameObject());
-  }
-  auto& mut = const_cast<ColliderRecord&>(c);
-  mut.receivers = mask & (hook_bits::Triggers | hook_bits::Collisions);
-  mut.receiversStep = steps_;
-  return mut.receivers;
+  if (!col) return 0;
+  uint32_t mask = col->gameObject().hookMask();
+  if (c.body)
+    if (const Rigidbody* rb = c.body->rigidbody.get()) mask |= rb->gameObject().hookMask();
+  return mask;
 }
 
 void PhysicsWorld::CollectContacts() {
@@ -1021,6 +1011,10 @@ void PhysicsWorld::Dispatch() {
     Collider* a = ct.a.get();
     Collider* b = ct.b.get();
     const Phase phase = ct.enter ? Phase::Enter : Phase::Stay;
+    // Most touching pairs are only watched for their start and end.
+    const uint32_t stayBit = ct.trigger ? hook_bits::TriggerStay : hook_bits::CollisionStay;
+    if (phase == Phase::Stay && !((ReceiversOf(*ct.recA) | ReceiversOf(*ct.recB)) & stayBit))
+      continue;
     Send(phase, &ct, *a, a->attachedRigidbody(), *b, b->attachedRigidbody(), true);
     FlushExits();
     if (!PairLive(ct.key)) continue;
@@ -1070,7 +1064,9 @@ void PhysicsWorld::SendExit(const PendingExit& e) {
 void PhysicsWorld::Send(Phase phase, const Contact* ct, Collider& self, Rigidbody* selfBody,
                         Collider& other, Rigidbody* otherBody, bool selfIsA) {
   const bool trigger = ct ? ct->trigger : (self.isTrigger() || other.isTrigger());
-  const uint32_t bit = trigger ? hook_bits::Triggers : hook_bits::Collisions;
+  const uint32_t bit = phase == Phase::Stay
+                           ? (trigger ? hook_bits::TriggerStay : hook_bits::CollisionStay)
+                           : (trigger ? hook_bits::Triggers : hook_bits::Collisions);
   GameObject* objects[2] = {&self.gameObject(), nullptr};
   if (selfBody && &selfBody->gameObject() != objects[0]) objects[1] = &selfBody->gameObject();
 

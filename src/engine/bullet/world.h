@@ -77,8 +77,6 @@ struct ColliderRecord {
   btTransform local = btTransform::getIdentity();
   uint64_t version = ~0ull;  // transform version last synchronised
   int pairs = 0;             // message pairs this collider is part of
-  uint32_t receivers = 0;    // hook_bits of components on its object and its body's object
-  int receiversStep = -1;    // the step `receivers` was computed in
 };
 
 struct JointRecord;
@@ -237,7 +235,8 @@ class PhysicsWorld final : public EngineService {
   void SendExit(const PendingExit& e);
   void FlushExits();
   void DropPairsOf(Collider& c);
-  uint32_t ReceiversOf(const ColliderRecord& c) const;
+  // The hook_bits of the components on the collider's object and its body's object.
+  static uint32_t ReceiversOf(const ColliderRecord& c);
   uint32_t LayerBitsOf(const BodyRecord& b) const;
   void Refilter(uint32_t layerBits);
   BodyRecord* NearestBody(GameObject& g) const;
