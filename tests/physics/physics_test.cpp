@@ -856,6 +856,50 @@ TEST_F(QueryTest, RaycastFindsTheNearestColliderOnTheMask) {
   EXPECT_EQ(down.transform(), &b->transform());
 }
 
+// A street's long thin pavement slab on a wide ground, a ball and a bottle on it: a ray down
+// anywhere must stop at the surface it meets first, flat or round.
+TEST_F(PhysicsTest, RaysDownFindTheFirstSurfaceOfLongSlabsAndRoundShapes) {
+  game.Build([&](Scene& s) {
+    GameObject* ground = s.CreateObject("Ground");
+    ground->transform().SetPosition({0, -0.4f, 0});
+    ground->AddComponent<BoxCollider>()->set_size({96, 1, 120});
+    GameObject* slab = s.CreateObject("Pavement");
+    slab->transform().SetPosition({-3, 0.125f, 5.5f});
+    slab->AddComponent<BoxCollider>()->set_size({82, 0.25f, 3});
+    GameObject* ball = s.CreateObject("Ball");
+    ball->transform().SetPosition({20.2f, 0.55f, 5.5f});
+    ball->AddComponent<SphereCollider>()->set_radius(0.3f);
+    GameObject* bottle = s.CreateObject("Bottle");
+    bottle->transform().SetPosition({-30.3f, 0.45f, 5.5f});
+    bottle->transform().SetRotation(Math::Euler(0, 0, 90));
+    auto* capsule = bottle->AddComponent<CapsuleCollider>();
+    capsule->set_radius(0.2f);
+    capsule->set_height(1);
+  });
+  int misses = 0;
+  for (float x = -43.5f; x <= 37.5f; x += 0.25f) {
+    if (std::abs(x - 20.2f) < 0.5f || std::abs(x + 30.3f) < 0.7f) continue;
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::Raycast({x, 10, 5.5f}, {0, -1, 0}, &hit)) << x;
+    if (hit.collider->gameObject().name() != "Pavement" || std::abs(hit.point.y - 0.25f) > 1e-3f)
+      ++misses;
+  }
+  EXPECT_EQ(misses, 0) << "rays that passed through the pavement's top";
+  RaycastHit ball;
+  ASSERT_TRUE(Physics::Raycast({20.2f, 10, 5.5f}, {0, -1, 0}, &ball));
+  EXPECT_EQ(ball.collider->gameObject().name(), "Ball");
+  EXPECT_NEAR(ball.point.y, 0.85f, 2e-3f) << "a sphere is hit at its surface, not its centre";
+  RaycastHit bottle;
+  ASSERT_TRUE(Physics::Raycast({-30.3f, 10, 5.5f}, {0, -1, 0}, &bottle));
+  EXPECT_EQ(bottle.collider->gameObject().name(), "Bottle");
+  EXPECT_NEAR(bottle.point.y, 0.65f, 2e-3f);
+  const auto all = Physics::RaycastAll({20.2f, 10, 5.5f}, {0, -1, 0});
+  ASSERT_EQ(all.size(), 3u);
+  EXPECT_EQ(all[0].collider->gameObject().name(), "Ball");
+  EXPECT_EQ(all[1].collider->gameObject().name(), "Pavement");
+  EXPECT_EQ(all[2].collider->gameObject().name(), "Ground");
+}
+
 TEST_F(QueryTest, RaycastAllListsEachColliderNearestFirst) {
   const auto hits = Physics::RaycastAll({0, 0.5f, 0}, {1, 0, 0}, 100, Physics::AllLayers,
                                         QueryTriggerInteraction::Collide);

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/bullet/world.h"
 #include "engine/log.h"
@@ -45,40 +46,188 @@ int ChildIndex(const btCollisionWorld::LocalShapeInfo* info) {
   return info ? info->m_triangleIndex : -1;
 }
 
+struct RayHit {
+  ColliderRecord* collider;
+  float fraction;  // along the cast segment, 0..1
+  btVector3 normal;
+};
+
+// [SECTION] Exact ray tests for boxes, spheres and capsules
+//
+// Bullet's ray casts converge iteratively: its default (sub-simplex) cast stops a few millimetres
+// off a long box's face and ignores margins, so it would hit a sphere's centre; its GJK cast
+// honours margins but now and then misses a long thin box outright (a street's pavement slab).
+// The common shapes are therefore tested exactly here, in the shape's frame, with `p` the cast's
+// start and `d` the whole cast segment; other shapes (hulls) are left to Bullet. As in the
+// engine's query contract, a cast that starts inside a shape does not hit it.
+
+struct LocalHit {
+  float t;
+  btVector3 normal;
+};
+
+std::optional<LocalHit> RayBox(const btVector3& half, const btVector3& p, const btVector3& d) {
+  float enter = -1e30f, leave = 1e30f;
+  int axis = -1;
+  for (int i = 0; i < 3; ++i) {
+    if (std::abs(d[i]) < 1e-12f) {
+      if (p[i] < -half[i] || p[i] > half[i]) return std::nullopt;
+      continue;
+    }
+    float t1 = (-half[i] - p[i]) / d[i], t2 = (half[i] - p[i]) / d[i];
+    if (t1 > t2) std::swap(t1, t2);
+    if (t1 > enter) enter = t1, axis = i;
+    leave = std::min(leave, t2);
+    if (enter > leave) return std::nullopt;
+  }
+  if (axis < 0 || enter < 0 || enter > 1) return std::nullopt;
+  btVector3 n(0, 0, 0);
+  n[axis] = d[axis] > 0 ? -1 : 1;
+  return LocalHit{enter, n};
+}
+
+std::optional<LocalHit> RaySphere(const btVector3& centre, float r, const btVector3& p,
+                                  const btVector3& d) {
+  const btVector3 m = p - centre;
+  const float a = d.length2(), b = m.dot(d), c = m.length2() - r * r;
+  if (c < 0 || a <= 0) return std::nullopt;  // starts inside
+  const float disc = b * b - a * c;
+  if (disc < 0) return std::nullopt;
+  const float t = (-b - std::sqrt(disc)) / a;
+  if (t < 0 || t > 1) return std::nullopt;
+  return LocalHit{t, (m + d * t) / r};
+}
+
+std::optional<LocalHit> RayCapsule(int up, float r, float halfHeight, const btVector3& p,
+                                   const btVector3& d) {
+  // Starting inside: nearer than r to the core segment.
+  btVector3 core(0, 0, 0);
+  core[up] = std::clamp(static_cast<float>(p[up]), -halfHeight, halfHeight);
+  if ((p - core).length2() < r * r) return std::nullopt;
+  std::optional<LocalHit> best;
+  btVector3 pf = p, df = d;  // across the axis
+  pf[up] = 0;
+  df[up] = 0;
+  const float a = df.length2(), b = pf.dot(df), c = pf.length2() - r * r;
+  if (a > 1e-12f && b * b - a * c >= 0) {
+    const float t = (-b - std::sqrt(b * b - a * c)) / a;
+    const float along = p[up] + d[up] * t;
+    if (t >= 0 && t <= 1 && std::abs(along) <= halfHeight) best = LocalHit{t, (pf + df * t) / r};
+  }
+  for (float end : {-halfHeight, halfHeight}) {
+    btVector3 centre(0, 0, 0);
+    centre[up] = end;
+    if (auto h = RaySphere(centre, r, p, d); h && (!best || h->t < best->t)) best = h;
+  }
+  return best;
+}
+
+// Tests one shape exactly; false when its kind is left to Bullet.
+bool ExactRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
+              const btVector3& to, std::optional<LocalHit>& out) {
+  const btTransform inv = pose.inverse();
+  const btVector3 p = inv * from;
+  const btVector3 d = inv * to - p;
+  switch (shape.getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+      out = RayBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), p, d);
+      break;
+    case SPHERE_SHAPE_PROXYTYPE:
+      out = RaySphere({0, 0, 0}, static_cast<const btSphereShape&>(shape).getRadius(), p, d);
+      break;
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      const auto& capsule = static_cast<const btCapsuleShape&>(shape);
+      out = RayCapsule(capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), p, d);
+      break;
+    }
+    case EMPTY_SHAPE_PROXYTYPE:
+      out.reset();
+      break;
+    default:
+      return false;
+  }
+  if (out) out->normal = pose.getBasis() * out->normal;
+  return true;
+}
+
+bool HasExactRay(const btCollisionShape* shape) {
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case EMPTY_SHAPE_PROXYTYPE:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Bullet's broadphase walks the objects along the ray; each is tested exactly here where its
+// shapes allow, and only the rest go on to Bullet's own test (addSingleResult).
 struct RayHits final : btCollisionWorld::RayResultCallback {
-  struct Hit {
-    ColliderRecord* collider;
-    float fraction;
-    btVector3 normal;
-  };
   QueryFilter filter;
   bool all;
-  std::vector<Hit> hits;
-  RayHits(QueryFilter f, bool everyHit) : filter(f), all(everyHit) {
-    // The sub-simplex cast ignores a sphere's radius (its margin); GJK honours it.
-    m_flags |= btTriangleRaycastCallback::kF_UseGjkConvexCastRaytest;
+  btVector3 from, to;
+  std::vector<RayHit>& hits;
+  RayHits(QueryFilter f, bool everyHit, const btVector3& a, const btVector3& b,
+          std::vector<RayHit>& out)
+      : filter(f), all(everyHit), from(a), to(b), hits(out) {}
+
+  void Add(ColliderRecord* c, float fraction, const btVector3& normal) {
+    if (all) {
+      hits.push_back({c, fraction, normal});
+      return;
+    }
+    if (!hits.empty() && hits[0].fraction <= fraction) return;
+    hits.assign(1, {c, fraction, normal});
+    m_closestHitFraction = fraction;
+  }
+  // One shape of an object: a compound child or the whole shape.
+  bool TestExactly(const btCollisionShape* shape, const btTransform& pose) {
+    auto* c = static_cast<ColliderRecord*>(shape->getUserPointer());
+    std::optional<LocalHit> h;
+    if (!ExactRay(*shape, pose, from, to, h)) return false;
+    if (h && filter.Hit(c)) Add(c, h->t, h->normal);
+    return true;
   }
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return filter.Object(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (!filter.Object(o)) return false;
+    auto& self = const_cast<RayHits&>(*this);
+    const btCollisionShape* shape = o->getCollisionShape();
+    if (!shape->isCompound()) return !self.TestExactly(shape, o->getWorldTransform());
+    const auto* compound = static_cast<const btCompoundShape*>(shape);
+    bool left = false;  // a child Bullet must test
+    for (int i = 0; i < compound->getNumChildShapes(); ++i)
+      if (!self.TestExactly(compound->getChildShape(i),
+                            o->getWorldTransform() * compound->getChildTransform(i)))
+        left = true;
+    return left;
   }
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
     ColliderRecord* c =
         PhysicsWorld::ColliderOf(r.m_collisionObject, ChildIndex(r.m_localShapeInfo));
-    if (!filter.Hit(c)) return m_closestHitFraction;
+    if (!filter.Hit(c) || HasExactRay(c->shape.get())) return m_closestHitFraction;
     const btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
                                            : r.m_collisionObject->getWorldTransform().getBasis() *
                                                  r.m_hitNormalLocal;
-    if (all) {
-      hits.push_back({c, r.m_hitFraction, n});
-      return m_closestHitFraction;
-    }
-    hits.assign(1, {c, r.m_hitFraction, n});
-    m_closestHitFraction = r.m_hitFraction;
+    Add(c, r.m_hitFraction, n);
     m_collisionObject = r.m_collisionObject;
-    return r.m_hitFraction;
+    return m_closestHitFraction;
   }
 };
+
+// Every hit (`all`) or the closest, nearest first.
+std::vector<RayHit> CastRay(PhysicsWorld& w, const btVector3& from, const btVector3& to,
+                            QueryFilter filter, bool all) {
+  std::vector<RayHit> hits;
+  RayHits cb(filter, all, from, to, hits);
+  w.dynamics().rayTest(from, to, cb);
+  std::sort(hits.begin(), hits.end(),
+            [](const RayHit& a, const RayHit& b) { return a.fraction < b.fraction; });
+  return hits;
+}
 
 struct SweepHit final : btCollisionWorld::ConvexResultCallback {
   QueryFilter filter;
@@ -219,11 +368,10 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   w.Flush();
   const Vector3 dir = glm::normalize(direction);
   const float length = std::min(maxDistance, kFarAway);
-  RayHits cb(MakeFilter(w, layerMask, triggers), false);
-  w.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  if (cb.hits.empty()) return false;
-  if (hit)
-    *hit = ToHit(cb.hits[0].collider, origin, dir, length, cb.hits[0].fraction, cb.hits[0].normal);
+  const std::vector<RayHit> hits = CastRay(w, ToBt(origin), ToBt(origin + dir * length),
+                                           MakeFilter(w, layerMask, triggers), false);
+  if (hits.empty()) return false;
+  if (hit) *hit = ToHit(hits[0].collider, origin, dir, length, hits[0].fraction, hits[0].normal);
   return true;
 }
 
@@ -241,12 +389,10 @@ std::vector<RaycastHit> Physics::RaycastAll(const Vector3& origin, const Vector3
   w.Flush();
   const Vector3 dir = glm::normalize(direction);
   const float length = std::min(maxDistance, kFarAway);
-  RayHits cb(MakeFilter(w, layerMask, triggers), true);
-  w.dynamics().rayTest(ToBt(origin), ToBt(origin + dir * length), cb);
-  std::sort(cb.hits.begin(), cb.hits.end(),
-            [](const auto& a, const auto& b) { return a.fraction < b.fraction; });
+  const std::vector<RayHit> hits = CastRay(w, ToBt(origin), ToBt(origin + dir * length),
+                                           MakeFilter(w, layerMask, triggers), true);
   std::vector<const ColliderRecord*> seen;
-  for (const auto& h : cb.hits) {
+  for (const auto& h : hits) {
     if (std::find(seen.begin(), seen.end(), h.collider) != seen.end()) continue;
     seen.push_back(h.collider);
     out.push_back(ToHit(h.collider, origin, dir, length, h.fraction, h.normal));
