@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
+#include "presentation/camera_follow.h"
 
 namespace {
 // The switch board with its release values: every switch off.
@@ -36,6 +37,7 @@ void AddCameras(Scene& scene) {
   Camera* view = cam->AddComponent<Camera>();
   view->fieldOfView = 50;
   view->farClipPlane = 400;
+  cam->AddComponent<CameraFollow>();  // its target is the truck, authored with the truck
   // Authored under the main camera so it starts where the view is; setup detaches it, keeping
   // its world pose, so camera moves never shift the levers' touch mapping.
   GameObject* input = scene.CreateObject("Input Camera", &cam->transform());
@@ -77,7 +79,7 @@ void AddTruckAndLevers(Scene& scene) {
   ground->AddComponent<BoxCollider>()->set_size({400, 1, 40});
 
   const float laneZ = 5.5f - kTruckClawReach;  // the claw reaches the placeholder's bin line
-  SpawnTruck(scene, {.position = {0, 0.1f, laneZ}});
+  GameObject* truck = SpawnTruck(scene, {.position = {0, 0.1f, laneZ}});
 
   GameObject* cam = scene.Find("Main Camera");
   GameObject* input = scene.Find("Main Camera/Input Camera");
@@ -85,6 +87,7 @@ void AddTruckAndLevers(Scene& scene) {
   if (!cam || !input || !controller) return;
   cam->transform().SetPosition({-1.5f, 7.5f, laneZ - 12.5f});
   cam->transform().LookAt({-1.5f, 0.6f, laneZ + 1.8f});
+  if (auto* follow = cam->GetComponent<CameraFollow>()) follow->target = &truck->transform();
   Camera* view = cam->GetComponent<Camera>();
   input->transform().SetRotation(Math::Euler(90, 0, 0));
   if (Camera* inputView = input->GetComponent<Camera>())

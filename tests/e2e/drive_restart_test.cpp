@@ -194,6 +194,11 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
                                 kFramesPerBlockLimit))
         << "the truck stopped at x " << Truck::instance->transform().position().x;
     EXPECT_LE(M::levelGen->levelBlocks.size(), 2u);
+    // The camera came along: the truck is still in the middle part of the view.
+    const Vector3 seen =
+        Camera::main()->WorldToViewportPoint(Truck::instance->transform().position());
+    EXPECT_TRUE(seen.z > 0 && seen.x > 0.1f && seen.x < 0.9f && seen.y > 0.2f && seen.y < 0.9f)
+        << "the truck is at " << seen.x << ", " << seen.y << " of the view";
     const int crossed = M::conG->intersectionsCrossed - crossedBefore;
     EXPECT_EQ(crossed, block == 1 ? 0 : 1);
     if (crossed > 0) {
