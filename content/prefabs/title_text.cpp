@@ -27,7 +27,7 @@ void AddTitleText(Scene& scene) {
   name->style = TextStyle{
       .fontSize = 72, .color = {1, 1, 1, 1}, .alignment = TextAnchor::UpperCenter, .bold = true};
   name->screenAnchor = TextAnchor::UpperCenter;
-  name->offset = {0, -40};
+  name->offset = {0, -110};  // below the cash counter
   name->size = {500, 110};
 
   auto* line =
@@ -41,7 +41,7 @@ void AddTitleText(Scene& scene) {
                           .minSize = 16,
                           .maxSize = 32};
   line->screenAnchor = TextAnchor::UpperCenter;
-  line->offset = {0, -150};
+  line->offset = {0, -220};
   line->size = {500, 90};
   title->AddComponent<TitleFade>();
 }

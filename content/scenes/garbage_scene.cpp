@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/prefabs/cash_counter.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
 #include "content/prefabs/truck.h"
@@ -122,4 +123,5 @@ void BuildGarbageScene(Scene& scene) {
   AddRouteGenerator(scene);
   AddTitleText(scene);
   AddTruckAndLevers(scene);
+  AddCashCounter(scene);
 }

@@ -27,6 +27,7 @@
 #include "engine/json.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
+#include "engine/ui_text.h"
 #include "persistence/save_system.h"
 #include "persistence/saved_data.h"
 #include "street/bin.h"
@@ -34,6 +35,7 @@
 #include "street_e2e.h"
 #include "support/harness.h"
 #include "truck/claw_joints.h"
+#include "ui/currency_ui.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
 #include "truck/truck.h"
@@ -247,6 +249,11 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
               kStreetBlockLength);
   EXPECT_GT(collected, 0);
   EXPECT_GT(CurrencyManager::instance->currency, 0) << "the cash earned survived the drive";
+  GameObject* shown = game->scene().Find("HUDCanvas/CashPlate/CashAmount/CashText");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->GetComponent<Text>()->text,
+            CurrencyUI::Format(CurrencyManager::instance->currency))
+      << "the counter on screen shows the balance";
   EXPECT_GT(Prefs::GetInt(prefkeys::kTVSpawnGapCount, 0), 0) << "frenzy bins were placed";
 
   // Restart the run: it saves, then reloads the scene at the end of the frame.
