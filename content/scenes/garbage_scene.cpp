@@ -73,13 +73,7 @@ void AddEconomyAndSave(Scene& scene) {
 // the bottom of the main camera's view. The main camera frames the truck from the road side; the
 // input camera looks straight down at the scale that makes a handle follow the finger.
 void AddTruckAndLevers(Scene& scene) {
-  // The placeholder street is drawn only: the truck drives on this slab until street blocks
-  // bring their own ground.
-  GameObject* ground = scene.CreateObject("Road Collider");
-  ground->transform().SetPosition({0, -0.4f, 0});
-  ground->AddComponent<BoxCollider>()->set_size({400, 1, 40});
-
-  const float laneZ = 5.5f - kTruckClawReach;  // the claw reaches the placeholder's bin line
+  const float laneZ = 5.5f - kTruckClawReach;  // the claw reaches the street's bin line
   GameObject* truck = SpawnTruck(scene, {.position = {0, 0.1f, laneZ}});
 
   GameObject* cam = scene.Find("Main Camera");
