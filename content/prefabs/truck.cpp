@@ -223,6 +223,11 @@ void AddChassis(Scene& scene, GameObject& root) {
     Box(*Child(scene, "HopperWall", t),
         {kHopperX, (kHopperTop + kChassisTop) / 2, side * (kHalfWidth - 0.05f)},
         {kHopperBack - kHopperFront, kHopperTop - kChassisTop, 0.1f});
+  // The hopper's front fills the gap to the cab: rubbish sliding along the hopper's floor into
+  // that gap slipped out sideways past the side walls' front ends.
+  Box(*Child(scene, "HopperFront", t),
+      {(kCabBack + kHopperFront) / 2, (kHopperTop + kChassisTop) / 2, 0},
+      {kHopperFront - kCabBack, kHopperTop - kChassisTop, kBodyWidth});
   for (float x : {-2.1f, 2.4f})
     for (float z : {-1.0f, 1.0f}) {
       GameObject* wheel = Child(scene, "Wheel", t, {x, kWheelRadius, z});
