@@ -481,6 +481,50 @@ TEST_F(PhysicsTest, DISABLED_ClawClosesOnABoxAndHoldsItWhileTheArmSwings) {
       << "released, it falls back to the ground";
 }
 
+// A drive with nothing in its way moves its body exactly as the implicit spring-damper of the
+// drive's settings, and no faster than maximumForce allows: v' = (m v + dt k e) / (m + dt d +
+// dt^2 k), then x' = x + dt v'. The slider's base is kinematic, so m is the slider's own mass.
+struct DriveCase {
+  float spring, damper, maximumForce;
+};
+
+class FreeDrive : public PhysicsTest, public ::testing::WithParamInterface<DriveCase> {};
+
+TEST_P(FreeDrive, FollowsTheImplicitSpringDamperStepByStep) {
+  const DriveCase c = GetParam();
+  constexpr float kMass = 2, kTarget = 0.3f;
+  ConfigurableJoint* joint = nullptr;
+  game.Build([&](Scene& s) {
+    GameObject* base = s.CreateObject("Base");
+    base->transform().SetPosition({0, 2, 0});
+    base->AddComponent<Rigidbody>()->set_isKinematic(true);
+    GameObject* slider = Box(s, "Slider", {0, 2, 0}, Vector3(0.2f), kMass);
+    joint = base->AddComponent<ConfigurableJoint>();
+    joint->set_connectedBody(slider->GetComponent<Rigidbody>());
+    joint->MakeSlider(1);
+    joint->set_xDrive({c.spring, c.damper, c.maximumForce});
+  });
+  game.Step();
+  ASSERT_NEAR(joint->currentPosition().x, 0, 1e-4f);
+  joint->set_targetPosition({kTarget, 0, 0});
+  const float dt = Time::fixedDeltaTime();
+  float x = 0, v = 0;
+  for (int i = 1; i <= 40; ++i) {
+    const float free =
+        (kMass * v + dt * c.spring * (kTarget - x)) / (kMass + dt * c.damper + dt * dt * c.spring);
+    const float most = c.maximumForce * dt / kMass;
+    v += std::clamp(free - v, -most, most);
+    x += dt * v;
+    const double stepped = Time::fixedTime();
+    ASSERT_TRUE(game.StepUntil([&] { return Time::fixedTime() > stepped; }, 2));
+    ASSERT_NEAR(joint->currentPosition().x, x, 2e-3f) << "step " << i;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Drives, FreeDrive,
+                         ::testing::Values(DriveCase{8000, 10, 8000}, DriveCase{200, 5, 8000},
+                                           DriveCase{8000, 10, 100}));
+
 // [messages]
 
 class Scripted : public Recorder {

@@ -117,15 +117,23 @@ TEST_F(ClawTest, ClosesOnABinAndHoldsItThroughTheArmsFullTravel) {
   EXPECT_LT(rig.bin->transform().position().y, 3) << "let go, it falls";
 }
 
-// What the claw closes on but must not hold: the arm rises without it.
+// What the claw closes on but must not hold: nothing fixes it to the arm. A bin that cannot be
+// lifted is kinematic, as the street makes it once its lid is set up, and the arm rises without
+// it; a loose box that is no bin may ride up in the fingers' squeeze, and falls once they open.
 TEST(Claw, HoldsNothingThatIsNotALiftableBin) {
   struct Case {
     const char* name;
     std::function<void(ClawRig&, Scene&)> prepare;
+    bool staysOnTheKerb;
   };
   const Case cases[] = {
-      {"a bin that cannot be lifted", [](ClawRig& r, Scene&) { r.binOf->MakeUnLiftable(); }},
-      {"a box that is no bin", [](ClawRig& r, Scene& s) { s.Destroy(r.binOf); }},
+      {"a bin that cannot be lifted",
+       [](ClawRig& r, Scene&) {
+         r.binOf->CompleteLidSetup();
+         r.binOf->MakeUnLiftable();
+       },
+       true},
+      {"a box that is no bin", [](ClawRig& r, Scene& s) { s.Destroy(r.binOf); }, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -138,7 +146,13 @@ TEST(Claw, HoldsNothingThatIsNotALiftableBin) {
     EXPECT_EQ(claw.heldBin(), nullptr);
     EXPECT_EQ(claw.gripLock(), nullptr);
     Ramp(g, r, &Truck::MoveArm, 0, 1, 45, 75);
-    EXPECT_LT(r.bin->transform().position().y, 2) << "not carried over the truck";
+    EXPECT_NEAR(r.truck->ArmHinge->angle(), -110, 5) << "the arm rises all the same";
+    EXPECT_EQ(claw.gripLock(), nullptr);
+    if (c.staysOnTheKerb) {
+      EXPECT_NEAR(r.bin->transform().position().y, 0.55f, 0.05f) << "not carried over the truck";
+    }
+    Ramp(g, r, &Truck::MoveClaw, 0, 1, 18, 120);
+    EXPECT_LT(r.bin->transform().position().y, 2) << "nothing keeps it up once the claw opens";
   }
 }
 

@@ -811,10 +811,22 @@ void PhysicsWorld::WriteBack() {
 }
 
 // A linear drive is a spring-damper solved implicitly, the way PhysX drives behave: the
-// velocity it aims for this step is v' = (m v + dt k e) / (m + dt d + dt^2 k), with e the error
-// to the target and m the effective mass along the axis. A velocity motor reaches v' when free;
-// when something blocks it, it pushes with the spring force k e, capped at maximumForce. An
-// explicit spring of 8000 N/m on a 1 kg finger would blow up at 50 steps per second.
+// velocity it aims for this step is v' = (m v + dt k e) / M with M = m + dt d + dt^2 k, e the
+// error to the target and m the effective mass of the two bodies along the axis. (An explicit
+// spring of 8000 N/m on a few kilograms would blow up at 50 steps per second.) It runs as a
+// velocity motor aiming at v', its force limited to maximumForce and to the force that takes the
+// two bodies from v to v' in one step, m (v' - v) / dt = (k e - (d + dt k) v) m / M:
+// - Nothing in the way: the motor reaches v' exactly, and the joint moves as the implicit
+//   spring-damper of its settings.
+// - Blocked (fingers closed on a bin): it pushes with that same force, a spring of stiffness
+//   k m / M carrying the implicit step's damping (d + dt k) m / M. That is as stiff as the step
+//   can carry on the joint's own mass, never above m / dt^2 however large k is: a harder push
+//   would carry the bodies past the target within one step. The full spring force k e, several
+//   thousand newtons on fingers of a few kilograms, is more than ten solver passes can balance:
+//   the load is squeezed out of the grip. With the game's fingers (k 8000, d 10, m 2-3 kg) the
+//   squeeze is some hundreds of newtons to about a thousand, and two fingers keep a load centred
+//   against its sway as springs of a few kN/m each.
+// Bullet's Spring2 motor takes its limit as a force and divides it by the step rate itself.
 void PhysicsWorld::UpdateDrives() {
   const float dt = static_cast<float>(Engine::Require().time().fixedDeltaTime);
   for (auto& jp : joints_) {
@@ -828,6 +840,7 @@ void PhysicsWorld::UpdateDrives() {
     const btScalar invMass = a.getInvMass() + b.getInvMass();
     if (invMass <= 0) continue;
     const float m = 1.0f / invMass;
+    // The frames' origins: where the constraint's linear rows act (see BuildJoint).
     const btVector3 pivotA = c.getCalculatedTransformA().getOrigin();
     const btVector3 pivotB = c.getCalculatedTransformB().getOrigin();
     const btVector3 relVel = b.getVelocityInLocalPoint(pivotB - b.getCenterOfMassPosition()) -
@@ -838,21 +851,12 @@ void PhysicsWorld::UpdateDrives() {
       const btVector3 axis = c.getCalculatedTransformA().getBasis().getColumn(i);
       const float e = cj->targetPosition_[i] - c.getRelativePivotPosition(i);
       const float v = relVel.dot(axis);
-      const float target = (m * v + dt * d.positionSpring * e) /
-                           (m + dt * d.positionDamper + dt * dt * d.positionSpring);
-      // The push is limited to the implicit spring-damper force k e - (d + dt k) v (its dt k v
-      // term is the damping an implicit step carries; without it a blocked pair of fingers is an
-      // explicit stiff spring that sways and throws the bin out), capped at maximumForce, and
-      // then scaled by the step length: at the full force, thousands of newtons on fingers of a
-      // few kilograms, the solver cannot keep a finger's locked axes rigid and the fingers twist
-      // into the bin instead of gripping it. At a fiftieth of it a finger still closes in a few
-      // tenths of a second and two of them hold a bin of several kilograms by friction.
-      const float implicitForce =
-          d.positionSpring * e - (d.positionDamper + dt * d.positionSpring) * v;
-      const float force = std::min(std::abs(implicitForce), d.maximumForce);
+      const float mass = m + dt * d.positionDamper + dt * dt * d.positionSpring;
+      const float target = (m * v + dt * d.positionSpring * e) / mass;
+      const float force = std::min(m * std::abs(target - v) / dt, d.maximumForce);
       // Spring2's linear motor drives A's velocity relative to B's: the opposite sign.
       c.setTargetVelocity(i, -target);
-      c.setMaxMotorForce(i, force * dt);
+      c.setMaxMotorForce(i, force);
     }
   }
 }
