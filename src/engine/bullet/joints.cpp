@@ -35,6 +35,12 @@ btQuaternion JointBasis(const Vector3& axis, const Vector3& secondary) {
 btTransform ObjectPose(const Transform& t) {
   return ToBt(t.position(), t.rotation());
 }
+
+bool RotationLocked(const ConfigurableJoint& j) {
+  using M = ConfigurableJointMotion;
+  return j.angularXMotion() == M::Locked && j.angularYMotion() == M::Locked &&
+         j.angularZMotion() == M::Locked;
+}
 }  // namespace
 
 void PhysicsWorld::CaptureFrames(Joint& j) {
@@ -92,11 +98,27 @@ void PhysicsWorld::BuildJoint(JointRecord& j) {
   j.dirty = false;
   BodyRecord* own = ownRb->record_;
   BodyRecord* other = cb ? cb->record_ : nullptr;
-  const btTransform inOwn = own->ObjectToBody().inverse() * j.frameOwn;
-  const btTransform inOther =
+  btTransform inOwn = own->ObjectToBody().inverse() * j.frameOwn;
+  btTransform inOther =
       other ? other->ObjectToBody().inverse() * j.frameConnected : j.frameConnected;
   btRigidBody& ownBody = *own->body;
   btRigidBody& otherBody = other ? *other->body : btTypedConstraint::getFixedBody();
+  auto* cj = dynamic_cast<ConfigurableJoint*>(joint);
+  j.rowsAtCentreOfMass = cj && RotationLocked(*cj);
+  if (j.rowsAtCentreOfMass) {
+    // With every rotation locked the two frames turn together, so where along them the linear
+    // axes are measured changes no position or limit; it changes where their forces act. At the
+    // anchor, a finger hanging below its slider is pushed at a lever from its centre of mass and
+    // a squeeze against a bin twists it about the locked axes, which the solver lets give way.
+    // At the lighter body's centre of mass the push turns nothing.
+    const bool ownLighter = ownBody.getInvMass() >= otherBody.getInvMass();
+    btTransform& light = ownLighter ? inOwn : inOther;
+    btTransform& heavy = ownLighter ? inOther : inOwn;
+    // From the frame's origin to the centre of mass (the body frame's origin), in frame axes.
+    const btVector3 shift = light.getBasis().transpose() * -light.getOrigin();
+    heavy.setOrigin(heavy.getOrigin() + heavy.getBasis() * shift);
+    light.setOrigin(btVector3(0, 0, 0));
+  }
   // Hinge angles read as the own body relative to the connected side (B relative to A);
   // configurable positions as the connected anchor relative to the own one.
   if (dynamic_cast<HingeJoint*>(joint))
@@ -137,6 +159,12 @@ void PhysicsWorld::ApplyJointSettings(JointRecord& j) {
     c->setMaxMotorForce(3, h->motor_.force);
     j.hasDrive = false;
   } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(joint)) {
+    if (RotationLocked(*cj) != j.rowsAtCentreOfMass) {
+      // Where the linear axes act is chosen when the constraint is built (see BuildJoint).
+      DestroyJoint(j);
+      j.dirty = true;
+      return;
+    }
     j.hasDrive = false;
     for (int i = 0; i < 6; ++i) {
       float lo = 1, hi = -1;  // free

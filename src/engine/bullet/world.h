@@ -117,6 +117,9 @@ struct JointRecord {
   btTransform frameConnected = btTransform::getIdentity();
   bool dirty = true;      // constraint to (re)build
   bool hasDrive = false;  // a configurable joint with a linear drive
+  // Built with the linear axes measured at the lighter body's centre of mass (every rotation
+  // locked); a change of the angular motions rebuilds the constraint.
+  bool rowsAtCentreOfMass = false;
   bool reported = false;  // the missing-body error was logged
 };
 
