@@ -525,6 +525,35 @@ INSTANTIATE_TEST_SUITE_P(Drives, FreeDrive,
                          ::testing::Values(DriveCase{8000, 10, 8000}, DriveCase{200, 5, 8000},
                                            DriveCase{8000, 10, 100}));
 
+// Continuous collision stops a fast body where it would pass through what it closes on, and
+// leaves alone one that only moves fast together with what it touches: judged against a still
+// world, a body pushing another at speed hits where the other stood when the step began.
+TEST_F(PhysicsTest, ContinuousCollisionStopsWhatClosesOnAWallNotWhatMovesAlongWithIt) {
+  Rigidbody* pusher = nullptr;
+  Rigidbody* pushed = nullptr;
+  Rigidbody* ball = nullptr;
+  game.Build([&](Scene& s) {
+    pusher = Box(s, "Pusher", {0, 5, 0}, Vector3(0.2f))->GetComponent<Rigidbody>();
+    pushed = Box(s, "Pushed", {0.6f, 5, 0}, Vector3(1))->GetComponent<Rigidbody>();
+    for (Rigidbody* rb : {pusher, pushed}) rb->set_useGravity(false);
+    GameObject* wall = s.CreateObject("Wall");
+    wall->transform().SetPosition({0, 1, 10});
+    wall->AddComponent<BoxCollider>()->set_size({4, 4, 0.05f});
+    ball = Sphere(s, "Ball", {0, 1, 8}, 0.05f)->GetComponent<Rigidbody>();
+    ball->set_useGravity(false);
+    for (Rigidbody* rb : {pusher, ball})
+      rb->set_collisionDetectionMode(CollisionDetectionMode::Continuous);
+  });
+  game.Step();
+  // A step moves them 0.12 and 0.8, past the pusher's 0.05 and the ball's 0.025 thresholds.
+  for (Rigidbody* rb : {pusher, pushed}) rb->set_velocity({6, 0, 0});
+  ball->set_velocity({0, 0, 40});
+  game.Step(12);
+  EXPECT_GT(pusher->transform().position().x, 1) << "carried along, not held back";
+  EXPECT_NEAR(pushed->transform().position().x - pusher->transform().position().x, 0.6f, 0.02f);
+  EXPECT_LT(ball->transform().position().z, 10) << "stopped on the near side of the wall";
+}
+
 // [messages]
 
 class Scripted : public Recorder {

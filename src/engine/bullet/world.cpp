@@ -71,6 +71,107 @@ bool ShapesOverlap(const btConvexShape* a, const btTransform& ta, const btConvex
   return r.distance <= a->getMargin() + b->getMargin() + 1e-4f;
 }
 
+// Bullet's continuous collision sweeps a fast body's sphere from where it is to where it is
+// going as if everything else stood still, then stops the body at the first hit (and adds a
+// predictive contact there). A finger carried along with the bin it grips, metres per second
+// on a swinging arm, "hits" where the bin was at the start of the step and is stopped dead
+// while the bin and the arm move on; the joint then yanks it back and the squeeze throws the
+// bin out. Before Bullet's passes this world sweeps each fast body itself against the motion
+// relative to what it would hit, and leaves out of Bullet's sweep, for that pass, the bodies
+// that hit nothing they are closing on.
+class RelativeSweep final : public btCollisionWorld::ClosestConvexResultCallback {
+ public:
+  RelativeSweep(const btRigidBody& me, const btVector3& from, const btVector3& to,
+                btOverlappingPairCache& pairs, btDispatcher& dispatcher, btScalar dt,
+                btScalar allowedPenetration)
+      : ClosestConvexResultCallback(from, to),
+        me_(me),
+        meProxy_(const_cast<btRigidBody&>(me).getBroadphaseHandle()),
+        pairs_(pairs),
+        dispatcher_(dispatcher),
+        dt_(dt),
+        allowedPenetration_(allowedPenetration) {
+    m_collisionFilterGroup = me.getBroadphaseHandle()->m_collisionFilterGroup;
+    m_collisionFilterMask = me.getBroadphaseHandle()->m_collisionFilterMask;
+  }
+
+  // The filters of Bullet's own sweep: the pairs that could touch and respond.
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    auto* other = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (other == &me_ || !ClosestConvexResultCallback::needsCollision(proxy)) return false;
+    if (!pairs_.needsBroadphaseCollision(proxy, meProxy_)) return false;
+    return dispatcher_.needsCollision(&me_, other) && dispatcher_.needsResponse(&me_, other);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& hit, bool normalInWorld) override {
+    const btCollisionObject* other = hit.m_hitCollisionObject;
+    if (!other->hasContactResponse()) return 1;
+    btVector3 motion = m_convexToWorld - m_convexFromWorld;
+    if (const btRigidBody* body = btRigidBody::upcast(other)) {
+      const btVector3 at = m_convexFromWorld + motion * hit.m_hitFraction;
+      motion -= body->getVelocityInLocalPoint(at - body->getCenterOfMassPosition()) * dt_;
+    }
+    const btVector3 normal = normalInWorld
+                                 ? hit.m_hitNormalLocal
+                                 : other->getWorldTransform().getBasis() * hit.m_hitNormalLocal;
+    // Moving apart, along, or into it by less than Bullet allows: no hit, as in Bullet's sweep.
+    if (normal.dot(motion) >= -allowedPenetration_) return 1;
+    return ClosestConvexResultCallback::addSingleResult(hit, normalInWorld);
+  }
+
+ private:
+  const btRigidBody& me_;
+  btBroadphaseProxy* meProxy_;
+  btOverlappingPairCache& pairs_;
+  btDispatcher& dispatcher_;
+  btScalar dt_;
+  btScalar allowedPenetration_;
+};
+
+class DynamicsWorld final : public btDiscreteDynamicsWorld {
+ public:
+  using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+ protected:
+  void createPredictiveContacts(btScalar dt) override {
+    WithoutStillSweeps(dt, [&] { btDiscreteDynamicsWorld::createPredictiveContacts(dt); });
+  }
+  void integrateTransforms(btScalar dt) override {
+    WithoutStillSweeps(dt, [&] { btDiscreteDynamicsWorld::integrateTransforms(dt); });
+  }
+
+ private:
+  // Runs `pass` with continuous collision switched off for the fast bodies whose sweep, taken
+  // relative to what it meets, hits nothing.
+  template <typename Pass>
+  void WithoutStillSweeps(btScalar dt, Pass&& pass) {
+    skipped_.clear();
+    if (getDispatchInfo().m_useContinuous)
+      for (int i = 0; i < m_nonStaticRigidBodies.size(); ++i) {
+        btRigidBody& body = *m_nonStaticRigidBodies[i];
+        const btScalar threshold2 = body.getCcdSquareMotionThreshold();
+        if (threshold2 <= 0 || !body.isActive() || body.isStaticOrKinematicObject()) continue;
+        if (!body.getCollisionShape()->isConvex()) continue;
+        const btVector3 from = body.getWorldTransform().getOrigin();
+        const btVector3 to = from + body.getLinearVelocity() * dt;
+        if ((to - from).length2() <= threshold2) continue;
+        RelativeSweep sweep(body, from, to, *getBroadphase()->getOverlappingPairCache(),
+                            *getDispatcher(), dt, getDispatchInfo().m_allowedCcdPenetration);
+        const btSphereShape sphere(body.getCcdSweptSphereRadius());
+        btTransform toPose = body.getWorldTransform();
+        toPose.setOrigin(to);
+        convexSweepTest(&sphere, body.getWorldTransform(), toPose, sweep);
+        if (sweep.hasHit()) continue;
+        skipped_.push_back({&body, body.getCcdMotionThreshold()});
+        body.setCcdMotionThreshold(0);
+      }
+    pass();
+    for (const auto& [body, threshold] : skipped_) body->setCcdMotionThreshold(threshold);
+  }
+
+  std::vector<std::pair<btRigidBody*, btScalar>> skipped_;
+};
+
 class PairFilter final : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const PhysicsWorld& w) : world_(w) {}
@@ -175,8 +276,8 @@ PhysicsWorld::PhysicsWorld() {
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
   solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
-  world_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(),
-                                                     solver_.get(), config_.get());
+  world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                           config_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
   // Static colliders only move when game code moves them; Flush updates their bounds then.
   world_->setForceUpdateAllAabbs(false);
