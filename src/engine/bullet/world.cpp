@@ -172,6 +172,32 @@ class DynamicsWorld final : public btDiscreteDynamicsWorld {
   std::vector<std::pair<btRigidBody*, btScalar>> skipped_;
 };
 
+// Bullet gives a contact one friction row, along the way it slides at the moment, unless the
+// whole world pays for two. A body a joint drive presses against another (a finger squeezing a
+// bin) is held by friction alone, and must be kept from slipping down and from sliding or turning
+// sideways at once: with one row chosen by the slip of the moment the held body creeps out along
+// whichever direction has none. Contacts of driven bodies get both rows of the contact plane.
+class Solver final : public btSequentialImpulseConstraintSolver {
+ protected:
+  void convertContacts(btPersistentManifold** manifolds, int count,
+                       const btContactSolverInfo& info) override {
+    btContactSolverInfo both = info;
+    both.m_solverMode |= SOLVER_USE_2_FRICTION_DIRECTIONS;
+    for (int i = 0; i < count; ++i) {
+      btPersistentManifold* m = manifolds[i];
+      convertContact(m, Driven(m->getBody0()) || Driven(m->getBody1()) ? both : info);
+    }
+  }
+
+ private:
+  static bool Driven(const btCollisionObject* o) {
+    if (o->getUserIndex() != static_cast<int>(RecordKind::Body)) return false;
+    for (const JointRecord* j : static_cast<const BodyRecord*>(o->getUserPointer())->joints)
+      if (j->hasDrive && j->constraint) return true;
+    return false;
+  }
+};
+
 class PairFilter final : public btOverlapFilterCallback {
  public:
   explicit PairFilter(const PhysicsWorld& w) : world_(w) {}
@@ -275,7 +301,7 @@ PhysicsWorld::PhysicsWorld() {
   config_ = std::make_unique<btDefaultCollisionConfiguration>();
   dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
   broadphase_ = std::make_unique<btDbvtBroadphase>();
-  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  solver_ = std::make_unique<Solver>();
   world_ = std::make_unique<DynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                            config_.get());
   world_->setGravity(btVector3(0, -9.81f, 0));
