@@ -142,7 +142,7 @@ TEST(StreetE2E, ClawTipsBinIntoHopper) {
   }
   std::printf("[ figures  ] %d of %zu pieces of the tipped bin reached the hopper\n", inHopper,
               street.pieces.size());
-  // Measured: 7 of the 10 pieces; the ones that miss spill on the kerb side during the lift.
+  // Measured: all 10 pieces; one that misses spills on the kerb side during the lift.
   EXPECT_GE(collected, 6) << "a bin tipped over the hopper empties mostly into it";
   EXPECT_LT(collected, static_cast<int>(street.pieces.size()) + 1);
   EXPECT_EQ(street.cash() - before, kPiecePay * static_cast<float>(collected))

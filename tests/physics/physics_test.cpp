@@ -423,10 +423,9 @@ ClawRig BuildClaw(Scene& s) {
   return r;
 }
 
-// Disabled while the grip is tuned: the second lift still drops the box.
 // The claw lever closes both fingers on a bin-sized box; the box must stay in the grip while
 // the arm lifts it through the arm's travel and falls when the claw opens.
-TEST_F(PhysicsTest, DISABLED_ClawClosesOnABoxAndHoldsItWhileTheArmSwings) {
+TEST_F(PhysicsTest, ClawClosesOnABoxAndHoldsItWhileTheArmSwings) {
   ClawRig rig;
   game.Build([&](Scene& s) { rig = BuildClaw(s); });
   game.StepSeconds(0.5);
