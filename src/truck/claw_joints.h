@@ -4,10 +4,11 @@
 // symmetrically: a finger's position is its distance from the claw's centre line, positive
 // outward.
 //
-// The grip lock. Two light fingers on sprung drives cannot hold a squeezed bin through the arm's
-// swing: the solver lets the load sway and slide out between them. So once both fingers touch
-// the same liftable bin while the claw is closing, the bin's body is fixed to the arm's body (a
-// joint with all six axes locked) at the pose it has at that moment. The fingers keep their
+// The grip lock. The fingers' drives squeeze a bin hard enough to carry it by friction alone,
+// but friction in an iterative solver still lets a load creep, and a bin tipped over the hopper
+// must not slip out. So once both fingers touch the same liftable bin while the claw is closing,
+// the bin's body is fixed to the arm's body (a joint with all six axes locked) at the pose it has
+// at that moment, and that bin is the one the claw holds (heldBin). The fingers keep their
 // drives, so they still close visibly and stop at the bin's sides. The lock is released as soon
 // as the claw target opens past where the fingers gripped, a finger loses the bin for more than
 // kContactLostSteps steps, the bin stops being liftable, or the bin, its grab handle, the truck
