@@ -122,12 +122,26 @@ std::optional<LocalHit> RayCapsule(int up, float r, float halfHeight, const btVe
   return best;
 }
 
+bool HasExactRay(const btCollisionShape* shape) {
+  switch (shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE:
+    case SPHERE_SHAPE_PROXYTYPE:
+    case CAPSULE_SHAPE_PROXYTYPE:
+    case EMPTY_SHAPE_PROXYTYPE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Tests one shape exactly; false when its kind is left to Bullet.
 bool ExactRay(const btCollisionShape& shape, const btTransform& pose, const btVector3& from,
               const btVector3& to, std::optional<LocalHit>& out) {
+  if (!HasExactRay(&shape)) return false;
   const btTransform inv = pose.inverse();
   const btVector3 p = inv * from;
   const btVector3 d = inv * to - p;
+  out.reset();  // an empty shape is never hit
   switch (shape.getShapeType()) {
     case BOX_SHAPE_PROXYTYPE:
       out = RayBox(static_cast<const btBoxShape&>(shape).getHalfExtentsWithMargin(), p, d);
@@ -140,26 +154,11 @@ bool ExactRay(const btCollisionShape& shape, const btTransform& pose, const btVe
       out = RayCapsule(capsule.getUpAxis(), capsule.getRadius(), capsule.getHalfHeight(), p, d);
       break;
     }
-    case EMPTY_SHAPE_PROXYTYPE:
-      out.reset();
-      break;
     default:
-      return false;
+      break;
   }
   if (out) out->normal = pose.getBasis() * out->normal;
   return true;
-}
-
-bool HasExactRay(const btCollisionShape* shape) {
-  switch (shape->getShapeType()) {
-    case BOX_SHAPE_PROXYTYPE:
-    case SPHERE_SHAPE_PROXYTYPE:
-    case CAPSULE_SHAPE_PROXYTYPE:
-    case EMPTY_SHAPE_PROXYTYPE:
-      return true;
-    default:
-      return false;
-  }
 }
 
 // Bullet's broadphase walks the objects along the ray; each is tested exactly here where its
@@ -213,7 +212,6 @@ struct RayHits final : btCollisionWorld::RayResultCallback {
                                            : r.m_collisionObject->getWorldTransform().getBasis() *
                                                  r.m_hitNormalLocal;
     Add(c, r.m_hitFraction, n);
-    m_collisionObject = r.m_collisionObject;
     return m_closestHitFraction;
   }
 };

@@ -1143,8 +1143,8 @@ void PhysicsWorld::Dispatch() {
     Collider* b = ct.b.get();
     const Phase phase = ct.enter ? Phase::Enter : Phase::Stay;
     // Most touching pairs are only watched for their start and end.
-    const uint32_t stayBit = ct.trigger ? hook_bits::TriggerStay : hook_bits::CollisionStay;
-    if (phase == Phase::Stay && !((ReceiversOf(*ct.recA) | ReceiversOf(*ct.recB)) & stayBit))
+    if (phase == Phase::Stay &&
+        !((ReceiversOf(*ct.recA) | ReceiversOf(*ct.recB)) & HookBit(phase, ct.trigger)))
       continue;
     Send(phase, &ct, *a, a->attachedRigidbody(), *b, b->attachedRigidbody(), true);
     FlushExits();
@@ -1192,12 +1192,15 @@ void PhysicsWorld::SendExit(const PendingExit& e) {
   Send(Phase::Exit, nullptr, *b, e.bodyB.get(), *a, e.bodyA.get(), false);
 }
 
+uint32_t PhysicsWorld::HookBit(Phase phase, bool trigger) {
+  if (phase == Phase::Stay) return trigger ? hook_bits::TriggerStay : hook_bits::CollisionStay;
+  return trigger ? hook_bits::Triggers : hook_bits::Collisions;
+}
+
 void PhysicsWorld::Send(Phase phase, const Contact* ct, Collider& self, Rigidbody* selfBody,
                         Collider& other, Rigidbody* otherBody, bool selfIsA) {
   const bool trigger = ct ? ct->trigger : (self.isTrigger() || other.isTrigger());
-  const uint32_t bit = phase == Phase::Stay
-                           ? (trigger ? hook_bits::TriggerStay : hook_bits::CollisionStay)
-                           : (trigger ? hook_bits::Triggers : hook_bits::Collisions);
+  const uint32_t bit = HookBit(phase, trigger);
   GameObject* objects[2] = {&self.gameObject(), nullptr};
   if (selfBody && &selfBody->gameObject() != objects[0]) objects[1] = &selfBody->gameObject();
 

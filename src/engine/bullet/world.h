@@ -207,6 +207,8 @@ class PhysicsWorld final : public EngineService {
     float separation;
   };
   enum class Phase { Enter, Stay, Exit };
+  // The hook_bits of the components a message of this phase goes to.
+  static uint32_t HookBit(Phase phase, bool trigger);
   struct PendingExit {
     Ref<Collider> a, b;
     Ref<Rigidbody> bodyA, bodyB;
