@@ -8,9 +8,7 @@ namespace {
 // Linear interpolation of rotations along the shorter way, renormalised.
 Quaternion LerpRotation(const Quaternion& from, Quaternion to, float t) {
   if (glm::dot(from, to) < 0) to = -to;
-  const float k = Math::Clamp01(t);
-  return glm::normalize(Quaternion(from.w + (to.w - from.w) * k, from.x + (to.x - from.x) * k,
-                                   from.y + (to.y - from.y) * k, from.z + (to.z - from.z) * k));
+  return glm::normalize(glm::lerp(from, to, Math::Clamp01(t)));
 }
 }  // namespace
 
@@ -43,17 +41,20 @@ void CameraFollow::SetDefaultOffset() {
 
 void CameraFollow::SlowZoom() {
   smoothSpeed = defaultSmoothSpeed / 6;
-  Invoke("DefaultZoom", [this] { DefaultZoom(); }, 3);
+  Invoke(
+      "DefaultZoom", [this] { DefaultZoom(); }, 3);
 }
 
-void CameraFollow::DefaultZoom() { smoothSpeed = defaultSmoothSpeed; }
+void CameraFollow::DefaultZoom() {
+  smoothSpeed = defaultSmoothSpeed;
+}
 
 void CameraFollow::Update() {
   if (!truckRB) return;
   const float vx = truckRB->velocity().x;
   const bool moving = vx > kMovingSpeed || vx < -kMovingSpeed;
-  moveTimer = Math::Clamp(moveTimer + (moving ? 1.0f : -5.0f) * Time::deltaTime(), 0,
-                          kMaxMoveTimer);
+  moveTimer =
+      Math::Clamp(moveTimer + (moving ? 1.0f : -5.0f) * Time::deltaTime(), 0, kMaxMoveTimer);
   zoomedOut = moveTimer > kZoomAfter;
   if (!zoomedOut) zoomTimer = 0;
 }
