@@ -13,7 +13,8 @@ namespace physics_detail {
 
 namespace {
 btVector3 AnyPerpendicular(const btVector3& n) {
-  btVector3 p, q;
+  // btPlaneSpace1 writes x, y and z only; zeroed so the copy out carries no unset padding float.
+  btVector3 p(0, 0, 0), q(0, 0, 0);
   btPlaneSpace1(n, p, q);
   return p;
 }
