@@ -51,6 +51,8 @@ void LeverControl::Update() {
         Released(touch.position);
         break;
       case TouchPhase::Canceled:
+        // The system took the finger away: no release will come, so nothing stays grabbed.
+        ResetLevers();
         break;
     }
     return;
@@ -67,6 +69,10 @@ void LeverControl::Update() {
 }
 
 void LeverControl::Pressed(const Vector2& inputPos) {
+  // A new press lets go of whatever an earlier one held, so a press that misses every handle
+  // moves none: a release lost behind the input gate must not leave a lever to be dragged from
+  // the sky.
+  ResetLevers();
   if (Camera* cam = CameraOf(M::cam)) {
     RaycastHit hit;
     if (Physics::Raycast(cam->ScreenPointToRay(inputPos), &hit, kRayLength, leverLayer))
@@ -74,7 +80,6 @@ void LeverControl::Pressed(const Vector2& inputPos) {
   } else {
     LogError("LeverControl: no camera on the registry's \"Main Camera\"; the press is ignored");
   }
-  // A press that misses keeps the current lever: a following Hold still moves it.
   InputWorldPoint(inputPos, startPos);
 }
 
@@ -94,6 +99,7 @@ void LeverControl::Released(const Vector2& /*inputPos*/) {
 void LeverControl::ResetLevers() {
   for (const Ref<Lever>& lever : levers)
     if (lever) lever->pressed = false;
+  currentLever = nullptr;
 }
 
 void LeverControl::PressedLever(Transform& leverTransform) {

@@ -8,6 +8,9 @@
 //
 // Input acts only while the input gate M::canInteract is open: with it closed every handle is
 // released each frame. While the upgrade menu is open input is ignored and nothing is released.
+//
+// Invariant: `currentLever` is a handle the present press hit, or none. Releasing, losing the
+// gate or the touch, and every new press clear it, so a drag that began on no handle moves none.
 #pragma once
 
 #include <array>
@@ -35,6 +38,7 @@ class LeverControl : public Component {
   void Pressed(const Vector2& inputPos);
   void Hold(const Vector2& inputPos);
   void Released(const Vector2& inputPos);
+  // Lets go of every handle and clears the current one.
   void ResetLevers();
   void PressedLever(Transform& leverTransform);
   // Shows the lever set for the truck's arm type.

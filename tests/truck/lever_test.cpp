@@ -173,4 +173,59 @@ TEST_F(LeverTest, TheClosedInputGateBlocksDragsAndReleasesEveryLever) {
   EXPECT_EQ(truck->ArmHinge->spring().targetPosition, armTarget);
 }
 
+// The ways a lever could stay current with no finger on it, each followed by a drag on the empty
+// sky, which must move no lever.
+class Levers : public LeverTest {};
+
+TEST_F(Levers, PressOnNothingMovesNothing) {
+  enum class LeftBehind { LostReleaseBehindTheGate, CancelledTouch, SecondPressOffTheLevers };
+  struct Case {
+    const char* name;
+    LeftBehind how;
+  };
+  const Case cases[] = {
+      {"the release was lost behind the closed input gate", LeftBehind::LostReleaseBehindTheGate},
+      {"the touch was cancelled", LeftBehind::CancelledTouch},
+      {"a second press landed off the levers while the first was held",
+       LeftBehind::SecondPressOffTheLevers},
+  };
+  InputService& in = game.engine().input();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Lever& arm = lever(LeverControl::kArm);
+    const Vector2 at = ScreenOf(arm);
+    in.FingerDown(0, at);
+    game.Step();
+    ASSERT_EQ(control->currentLever.get(), &arm);
+    const float before = arm.value;
+    switch (c.how) {
+      case LeftBehind::LostReleaseBehindTheGate:
+        M::canInteract = false;
+        in.FingerUp(0, at);
+        game.Step();
+        M::canInteract = true;
+        break;
+      case LeftBehind::CancelledTouch:
+        in.FingerCancel(0);
+        game.Step();
+        break;
+      case LeftBehind::SecondPressOffTheLevers:
+        control->Pressed({540, 1700});
+        in.FingerMove(0, at + Vector2(0, -400));  // the held finger drags on
+        game.Step(30);
+        in.FingerUp(0, at + Vector2(0, -400));
+        game.Step();
+        break;
+    }
+    EXPECT_EQ(control->currentLever.get(), nullptr);
+    EXPECT_FALSE(arm.pressed);
+
+    Drag({540, 1700}, {0, -400}, 60);
+    EXPECT_EQ(control->currentLever.get(), nullptr);
+    EXPECT_NEAR(arm.value, before, 0.02f) << "a drag on the sky moved the arm lever";
+    for (const auto& l : control->levers) EXPECT_FALSE(l->pressed);
+    Lift({540, 1300});
+  }
+}
+
 }  // namespace
