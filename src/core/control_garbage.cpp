@@ -1,5 +1,7 @@
 #include "core/control_garbage.h"
 
+#include <algorithm>
+#include <limits>
 #include <string>
 
 #include "core/level_generator.h"
@@ -97,7 +99,15 @@ void ControlGarbage::Setup() {
 void ControlGarbage::SetBonusLevel() {
   if (Prefs::GetInt(prefkeys::kBonusLevelOn, 0) == 1) {
     Prefs::SetInt(prefkeys::kBonusLevelOn, 0);
-    int c = Prefs::GetInt(prefkeys::kBonusCycle, bonusCycle) + 1;
+    int stored = Prefs::GetInt(prefkeys::kBonusCycle, bonusCycle);
+    // The cycle only holds 0 or 1; anything else was written by hand, and bringing it into
+    // range first keeps the step below from overflowing.
+    if (stored < 0 || stored > 1) {
+      LogWarning(Str("ControlGarbage: the stored \"BonusCycle\" ", stored,
+                     " is outside 0..1; using ", std::clamp(stored, 0, 1)));
+      stored = std::clamp(stored, 0, 1);
+    }
+    int c = stored + 1;
     bonusCycle = c;
     if (c >= 2) {
       c = 0;
@@ -137,13 +147,58 @@ bool ControlGarbage::CheckCanProgressRoute() const {
 }
 
 void ControlGarbage::PressedNextRouteButton(int index) {
-  if (!LevelManager::instance) return;
-  if (IsRouteUnlocked(index) && index != CurrentRouteLevel()) {
-    LevelManager::instance->SetRouteLevel(index);
-    Finish();
+  LevelManager* levels = LevelManager::instance.get();
+  if (!levels) return;
+  // The price list goes on past the authored routes; a route that does not exist is neither
+  // sold nor travelled to.
+  if (index < 0 || index >= static_cast<int>(levels->levels.size())) {
+    LogWarning(Str("ControlGarbage.PressedNextRouteButton: route ", index,
+                   " does not exist; nothing happens"));
+    return;
   }
-  // Buying the next route takes the cash manager; without it the purse is empty and a locked
-  // route cannot be bought.
+  if (IsRouteUnlocked(index) && index != CurrentRouteLevel()) {
+    levels->SetRouteLevel(index);
+    // The heavy vibration and the map panel's "Off" transition come here once the haptics and
+    // the map exist.
+    Finish();
+    return;
+  }
+  if (index != levels->CurrentGameStage().maxRouteLevel + 1) return;
+  CurrencyManager* cash = CurrencyManager::instance.get();
+  if (!cash) return;  // without a cash manager the purse is empty
+  const float cost = cash->GetRouteCost(index);
+  if (cash->currency < cost) return;
+  // The free-money sound plays here once the sound manager exists.
+  cash->LoseCurrency(cost);
+  levels->AttemptUpdateMaxLevel(index);
+}
+
+bool ControlGarbage::IsTruckUnlocked(int truckIndex) const {
+  if (truckIndex == 0) return true;
+  LevelManager* levels = LevelManager::instance.get();
+  return levels && levels->GetStage(truckIndex).isUnlocked;
+}
+
+bool ControlGarbage::CanAffordTruck(int truckIndex) const {
+  LevelManager* levels = LevelManager::instance.get();
+  return levels &&
+         CurrentCash() >= static_cast<float>(levels->GetStage(truckIndex).gameStageData.stageCost);
+}
+
+void ControlGarbage::PressedTruckButton(int truckIndex) {
+  LevelManager* levels = LevelManager::instance.get();
+  if (!levels || truckIndex == levels->currentStage) return;
+  // GetStage answers the last truck for an index past the end, which would sell that one.
+  if (truckIndex < 0 || truckIndex >= static_cast<int>(levels->gameStages.size())) {
+    LogWarning(Str("ControlGarbage.PressedTruckButton: truck ", truckIndex,
+                   " does not exist; nothing bought"));
+    return;
+  }
+  if (!IsTruckUnlocked(truckIndex)) {
+    if (!CanAffordTruck(truckIndex) || !CurrencyManager::instance) return;
+    CurrencyManager::instance->BuyTruck(truckIndex);
+  }
+  ChangeStage(truckIndex);
 }
 
 void ControlGarbage::ChangeStage(int newStage) {
@@ -151,6 +206,8 @@ void ControlGarbage::ChangeStage(int newStage) {
   if (!levels) return;
   levels->SetStageLevel(newStage);
   levels->SetRouteLevel(levels->CurrentGameStage().maxRouteLevel);
+  // The heavy vibration and the map and upgrade panels' "Off" transitions come here once the
+  // haptics and the menus exist.
   Finish();
 }
 
@@ -298,7 +355,10 @@ float ControlGarbage::EatenBinBase(int binType) {
 void ControlGarbage::AteBin(Bin& bin) {
   if (bin.binType == Bin::kSpecialBinType) {
     if (bin.specialBinType == SpecialBinTypes::Frenzy) {
-      Prefs::SetInt(prefkeys::kTVEatenCount, Prefs::GetInt(prefkeys::kTVEatenCount, 0) + 1);
+      // Saturates rather than overflowing a count stored by hand.
+      const int eaten = std::max(Prefs::GetInt(prefkeys::kTVEatenCount, 0), 0);
+      Prefs::SetInt(prefkeys::kTVEatenCount,
+                    eaten < std::numeric_limits<int>::max() ? eaten + 1 : eaten);
       Prefs::SetInt(prefkeys::kTVSpawnGapCount, 0);
     }
     // The reward-offer dialog opens the special bin's offer here (AteSpecialBin with the bin's

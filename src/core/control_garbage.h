@@ -42,8 +42,16 @@ class ControlGarbage : public Component {
   bool IsRouteUnlocked(int index) const;
   bool CheckCanProgressRoute() const;
 
-  // Travels to an unlocked route other than the current one.
+  // A route press on the map: travels to an unlocked route other than the current one; on the
+  // next locked route (one past the truck's highest, if it exists) buys it when the cash covers
+  // its price, without travelling. Any other press does nothing.
   void PressedNextRouteButton(int index);
+  // A truck press on the truck menu: nothing on the current truck; a locked truck is bought
+  // first when the cash covers its price (else nothing); then the run switches to it.
+  void PressedTruckButton(int truckIndex);
+  // The first truck always counts as owned; the others once bought.
+  bool IsTruckUnlocked(int truckIndex) const;
+  bool CanAffordTruck(int truckIndex) const;
   // Switches truck and travels to its highest unlocked route.
   void ChangeStage(int newStage);
   // The finish sequence, then ProgressRoute.

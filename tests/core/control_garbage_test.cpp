@@ -47,6 +47,9 @@ TEST(BonusLevel, FollowsTheStoredCycleAndTheDebugSwitch) {
       {"cycle 0 gives balls", 1, 0, nullptr, BonusLevel::Balls, 1},
       {"cycle 1 gives basketball", 1, 1, nullptr, BonusLevel::BasketBall, 0},
       {"a cycle past the end wraps", 1, 7, nullptr, BonusLevel::BasketBall, 0},
+      {"the largest stored cycle does not overflow", 1, 2147483647, nullptr,
+       BonusLevel::BasketBall, 0},
+      {"a negative stored cycle restarts it", 1, -5, nullptr, BonusLevel::Balls, 1},
       {"flag other than 1 is no bonus run", 2, 1, nullptr, BonusLevel::None, 1},
       {"debug switch makes an ordinary run eggs", 0, std::nullopt, "Eggs", BonusLevel::Eggs, -1},
       {"debug switch wins over the cycle", 1, 0, "SkeeBall", BonusLevel::SkeeBall, 1},
@@ -225,7 +228,7 @@ TEST_F(StreetRun, RouteAndTruckChangesTravelThroughTheFinishToAReload) {
   const int loads = game.engine().sceneLoadCount();
 
   Controller().PressedNextRouteButton(0);  // the current route
-  Controller().PressedNextRouteButton(3);  // locked; no cash manager, so it cannot be bought
+  Controller().PressedNextRouteButton(3);  // locked, and beyond the next route
   game.Step();
   EXPECT_EQ(game.engine().sceneLoadCount(), loads);
   EXPECT_EQ(levels.currentLevel, 0);
