@@ -7,6 +7,7 @@
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "engine/log.h"
+#include "street/bin.h"
 #include "street/sticker_manager.h"
 #include "street/trash_collect.h"
 #include "truck/claw_joints.h"
@@ -305,8 +306,12 @@ void Truck::TruckSound(float /*val*/) {
 
 void Truck::CheckBinDistance() {
   if (truck_run::CurrentBonusLevel() != BonusLevel::None) return;
-  // The street controller's list of live bins feeds CullBin here once bins are part of the
-  // game: for every bin, CullBin(bin object, its lid setup flag, this truck's position).
+  const ControlGarbage* controller = M::conG.get();
+  if (!controller) return;
+  // A bin switched back on sets its lid up again (BinLid::OnEnable) before it can be culled.
+  const Vector3 at = transform().position();
+  for (const Ref<Bin>& ref : controller->bins)
+    if (Bin* bin = ref.get()) CullBin(bin->gameObject(), bin->IsLidSetup, at);
 }
 
 void Truck::CullBin(GameObject& bin, bool lidSetup, const Vector3& truckPosition) {
