@@ -1,5 +1,6 @@
 // kerbside: starts the engine, registers the content and runs scene "Garbage" (or --scene).
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
@@ -30,6 +31,25 @@ bool ApplyDebugSwitches(const Options& opts) {
   return true;
 }
 
+// [quit signals]
+
+// The signal that asked a headless run to quit, or 0. A desktop's logout sends SIGTERM and a
+// terminal's Ctrl+C SIGINT; either ends the frame loop so the run quits as it would from its
+// window: OnApplicationQuit (which saves), the preferences written, exit code 0. A windowed run
+// gets the same from SDL, which turns both signals into its quit event.
+volatile std::sig_atomic_t g_quitSignal = 0;
+
+void OnQuitSignal(int signal) {
+  g_quitSignal = signal;
+}
+
+void QuitOnSignals() {
+  struct sigaction action {};
+  action.sa_handler = OnQuitSignal;
+  sigemptyset(&action.sa_mask);
+  for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -56,6 +76,7 @@ int main(int argc, char** argv) {
 
   RenderService* renderer = nullptr;
   if (opts.headless) {
+    QuitOnSignals();
     renderer = engine.AddService(CreateNullRenderer());
   } else {
     std::unique_ptr<RenderService> window = CreateWindowRenderer(WindowConfig{});
@@ -77,7 +98,8 @@ int main(int argc, char** argv) {
   const auto wallStart = std::chrono::steady_clock::now();
   int frames = 0;
   RestartCheck restarts(opts.restartEvery, config.seed);
-  while (!engine.quitRequested() && (opts.frames < 0 || frames < opts.frames)) {
+  while (!engine.quitRequested() && g_quitSignal == 0 &&
+         (opts.frames < 0 || frames < opts.frames)) {
     restarts.BeforeFrame(engine, frames);
     if (!opts.screenshot.empty() && frames == opts.frames - 1)
       renderer->RequestScreenshot(opts.screenshot);
@@ -85,6 +107,8 @@ int main(int argc, char** argv) {
     restarts.AfterFrame(engine);
     ++frames;
   }
+  if (g_quitSignal != 0)
+    Log(Str("kerbside: ", g_quitSignal == SIGTERM ? "SIGTERM" : "SIGINT", " received; quitting"));
   engine.Shutdown();
 
   if (opts.headless) {

@@ -18,9 +18,10 @@ void EnvironmentLighting::Awake() {
 LightSetting EnvironmentLighting::NextCycleSetting(int routeLevel) {
   int c = 0;
   if (routeLevel >= 1) {
-    c = Prefs::GetInt(prefkeys::kLightCycle, 0) + 1;
-    // A stored value outside 0..2 restarts the cycle rather than sticking.
-    if (c >= 3 || c < 0) c = 0;
+    // A stored value outside 0..2 restarts the cycle rather than sticking; it is checked before
+    // the step so a value stored by hand cannot overflow it.
+    const int stored = Prefs::GetInt(prefkeys::kLightCycle, 0);
+    c = stored >= 0 && stored < 2 ? stored + 1 : 0;
     Prefs::SetInt(prefkeys::kLightCycle, c);
   }
   if (c == 2) return LightSetting::Night;

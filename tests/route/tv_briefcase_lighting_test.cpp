@@ -160,6 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         LightCase{2, 1, BonusLevel::None, LightSetting::None, LightSetting::Night, 2},
         LightCase{3, 2, BonusLevel::None, LightSetting::None, LightSetting::Day, 0},
         LightCase{3, 9, BonusLevel::None, LightSetting::None, LightSetting::Day, 0},
+        LightCase{1, 2147483647, BonusLevel::None, LightSetting::None, LightSetting::Day, 0},
         LightCase{1, 0, BonusLevel::BasketBall, LightSetting::None, LightSetting::Night, 1},
         LightCase{1, 1, BonusLevel::Balls, LightSetting::None, LightSetting::Day, 2},
         LightCase{0, -1, BonusLevel::None, LightSetting::Night, LightSetting::Night, -1},
