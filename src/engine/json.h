@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cmath>
+#include <limits>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -15,8 +16,22 @@
 
 using Json = nlohmann::ordered_json;
 
-// Parses text; on failure returns nullopt and sets `error` to the parser's message.
-std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr);
+// Bounds on what a parse builds, for text read from disk: a hostile file must cost neither
+// minutes nor gigabytes. A file beyond them is refused like malformed text.
+struct JsonLimits {
+  size_t maxDepth = 64;          // arrays and objects open at once
+  size_t maxValues = 1'000'000;  // values of every kind, containers included
+};
+
+// Parses text in time linear in its length (ordered_json's own parser looks each key up in a
+// list, which is quadratic in the keys of an object). A key repeated within one object is an
+// error. On failure returns nullopt and sets `error` to what was wrong and where.
+std::optional<Json> ParseJson(std::string_view text, std::string* error = nullptr,
+                              const JsonLimits& limits = {});
+
+// The value of a whole number, also one written as 3.0; nullopt for anything else (a fraction,
+// text, a number beyond 2^53 written as a float or beyond a long long).
+std::optional<long long> JsonWholeNumber(const Json& value);
 
 class JsonReader {
  public:
@@ -63,12 +78,16 @@ class JsonReader {
       if (!v.is_boolean()) return Fail(key, "expected true or false");
       out = v.get<bool>();
     } else if constexpr (std::is_integral_v<T> || std::is_enum_v<T>) {
-      if (!v.is_number_integer()) return Fail(key, "expected a whole number");
-      out = static_cast<T>(v.get<long long>());
+      const std::optional<long long> n = JsonWholeNumber(v);
+      if (!n) return Fail(key, "expected a whole number");
+      out = static_cast<T>(*n);
     } else if constexpr (std::is_floating_point_v<T>) {
       if (!v.is_number()) return Fail(key, "expected a number");
-      out = static_cast<T>(v.get<double>());
-      if (!std::isfinite(static_cast<double>(out))) return Fail(key, "expected a finite number");
+      // Checked as a double: converting one beyond the target's range is undefined.
+      const double d = v.get<double>();
+      if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+        return Fail(key, "expected a finite number");
+      out = static_cast<T>(d);
     } else if constexpr (std::is_same_v<T, std::string>) {
       if (!v.is_string()) return Fail(key, "expected text");
       out = v.get<std::string>();
