@@ -1,6 +1,8 @@
 #include "engine/files.h"
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -10,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -80,6 +83,54 @@ std::optional<std::string> Files::ReadText(const std::string& path) {
   return out.str();
 }
 
+FileText Files::ReadBounded(const std::string& path, size_t maxBytes) {
+  FileText result;
+  // Non-blocking, so a FIFO put in the file's place cannot hang the start.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  if (fd < 0) {
+    result.status = errno == ENOENT ? FileText::Status::Missing : FileText::Status::Unreadable;
+    result.error = std::strerror(errno);
+    return result;
+  }
+  struct stat info {};
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    result.status = FileText::Status::Unreadable;
+    result.error = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
+    ::close(fd);
+    return result;
+  }
+  if (static_cast<unsigned long long>(info.st_size) > maxBytes) {
+    result.status = FileText::Status::TooLarge;
+    result.error = Str("it holds ", info.st_size, " bytes, more than the ", maxBytes, " allowed");
+    ::close(fd);
+    return result;
+  }
+  result.text.reserve(static_cast<size_t>(info.st_size));
+  char buffer[1 << 16];
+  while (true) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      result.status = FileText::Status::Unreadable;
+      result.error = std::strerror(errno);
+      break;
+    }
+    if (n == 0) {
+      result.status = FileText::Status::Read;
+      break;
+    }
+    result.text.append(buffer, static_cast<size_t>(n));
+    if (result.text.size() > maxBytes) {  // it grew since fstat
+      result.status = FileText::Status::TooLarge;
+      result.error = Str("it grew past the ", maxBytes, " bytes allowed while being read");
+      break;
+    }
+  }
+  ::close(fd);
+  if (result.status != FileText::Status::Read) result.text.clear();
+  return result;
+}
+
 bool Files::WriteText(const std::string& path, const std::string& text) {
   AtomicFileWriter w(path);
   return w.Write(text) && w.Commit();
@@ -113,6 +164,59 @@ bool Files::Delete(const std::string& path) {
     return false;
   }
   return true;
+}
+
+std::optional<std::string> Files::KeepAside(const std::string& path, std::string* error) {
+  std::string target;
+  fs::file_time_type oldest = fs::file_time_type::max();
+  for (int i = 1; i <= kKeptAsideLimit; ++i) {
+    const std::string slot = path + (i == 1 ? ".corrupt" : ".corrupt-" + std::to_string(i));
+    std::error_code ec;
+    if (!fs::exists(slot, ec) && !ec) {
+      target = slot;
+      break;
+    }
+    const fs::file_time_type written = fs::last_write_time(slot, ec);
+    if (!ec && written < oldest) {
+      oldest = written;
+      target = slot;
+    }
+  }
+  if (target.empty()) target = path + ".corrupt";
+  std::error_code ec;
+  fs::rename(path, target, ec);
+  if (ec) {
+    if (error) *error = ec.message();
+    return std::nullopt;
+  }
+  SyncFolder(target);
+  return target;
+}
+
+void Files::RemoveLeftoverTemporaries(const std::string& target) {
+  const fs::path targetPath(target);
+  const std::string prefix = targetPath.filename().string() + ".tmp-";
+  const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+  // "<pid>-<n>", both decimal; the pid of the process that wrote it.
+  auto writerOf = [](std::string_view rest) -> std::optional<long> {
+    const size_t dash = rest.find('-');
+    if (dash == 0 || dash > 9 || dash == std::string_view::npos || dash + 1 == rest.size())
+      return std::nullopt;
+    for (size_t i = 0; i < rest.size(); ++i)
+      if (i != dash && (rest[i] < '0' || rest[i] > '9')) return std::nullopt;
+    return std::stol(std::string(rest.substr(0, dash)));
+  };
+  std::error_code ec;
+  for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind(prefix, 0) != 0) continue;
+    const std::optional<long> writer = writerOf(std::string_view(name).substr(prefix.size()));
+    if (!writer) continue;
+    // Another running process may be in the middle of its write.
+    if (*writer != ::getpid() && ::kill(static_cast<pid_t>(*writer), 0) == 0) continue;
+    std::error_code removeError;
+    fs::remove(entry.path(), removeError);
+  }
 }
 
 AtomicFileWriter::AtomicFileWriter(std::string target) : target_(std::move(target)) {

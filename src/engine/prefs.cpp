@@ -1,5 +1,9 @@
 #include "engine/prefs.h"
 
+#include <cmath>
+#include <limits>
+#include <optional>
+
 #include "engine/engine.h"
 #include "engine/files.h"
 #include "engine/json.h"
@@ -13,52 +17,88 @@ constexpr const char* kInt = "int";
 constexpr const char* kFloat = "float";
 constexpr const char* kText = "text";
 
-bool ParseValue(const Json& v, std::variant<int, float, std::string>& out) {
-  if (!v.is_object() || v.size() != 1) return false;
+// The value of one entry, or nullopt with `why` set.
+std::optional<std::variant<int, float, std::string>> ParseValue(const Json& v, std::string& why) {
+  if (!v.is_object() || v.size() != 1) {
+    why = "not a tagged value";
+    return std::nullopt;
+  }
   const auto entry = v.begin();
   const std::string& tag = entry.key();
   const Json& value = entry.value();
-  if (tag == kInt && value.is_number_integer()) {
-    out = static_cast<int>(value.get<long long>());
-  } else if (tag == kFloat && value.is_number()) {
-    out = value.get<float>();
-  } else if (tag == kText && value.is_string()) {
-    out = value.get<std::string>();
+  if (tag == kInt) {
+    const std::optional<long long> n = JsonWholeNumber(value);
+    if (n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max())
+      return static_cast<int>(*n);
+    why = "not a whole number an int holds";
+  } else if (tag == kFloat) {
+    // Checked as a double: converting one beyond a float's range is undefined.
+    const double d = value.is_number() ? value.get<double>() : NAN;
+    if (std::isfinite(d) && std::fabs(d) <= std::numeric_limits<float>::max())
+      return static_cast<float>(d);
+    why = "not a number a float holds";
+  } else if (tag == kText) {
+    if (value.is_string()) return value.get<std::string>();
+    why = "not text";
   } else {
-    return false;
+    why = "of no known type";
   }
-  return true;
+  return std::nullopt;
 }
+
+// Bounds on the file's JSON: the record is three levels deep, two values per entry.
+constexpr JsonLimits kPrefsJsonLimits{.maxDepth = 8,
+                                      .maxValues = 2 * PreferencesStore::kMaxEntries + 16};
 }  // namespace
 
 void PreferencesStore::Open(std::string path) {
   path_ = std::move(path);
   values_.clear();
   dirty_ = false;
-  if (path_.empty() || !Files::Exists(path_)) return;
-  std::optional<std::string> text = Files::ReadText(path_);
-  std::string error;
-  std::optional<Json> j = text ? ParseJson(*text, &error) : std::nullopt;
-  bool ok = j && j->is_object() && j->contains("values") && (*j)["values"].is_object();
-  if (ok) {
-    for (const auto& [key, v] : (*j)["values"].items()) {
-      Value value;
-      if (!ParseValue(v, value)) {
-        ok = false;
-        error = "value of '" + key + "' is malformed";
-        break;
-      }
-      values_[key] = std::move(value);
-    }
-  } else if (error.empty()) {
-    error = text ? "not a preferences record" : "unreadable";
+  writable_ = true;
+  unwritableLogged_ = false;
+  if (path_.empty()) return;
+  Files::RemoveLeftoverTemporaries(path_);
+  FileText file = Files::ReadBounded(path_, kMaxFileBytes);
+  switch (file.status) {
+    case FileText::Status::Missing:
+      return;
+    case FileText::Status::Unreadable:
+      writable_ = false;
+      LogError(Str("Preferences: '", path_, "' exists but cannot be read (", file.error,
+                   "); starting from defaults, and it is not written over in this run"));
+      return;
+    case FileText::Status::TooLarge:
+      return KeepAside(file.error);
+    case FileText::Status::Read:
+      break;
   }
-  if (!ok) {
-    values_.clear();
-    const std::string aside = path_ + ".corrupt";
-    LogWarning(Str("Preferences: '", path_, "' is corrupt (", error, "); kept aside as '", aside,
+  std::string error;
+  std::optional<Json> j = ParseJson(file.text, &error, kPrefsJsonLimits);
+  if (!j) return KeepAside(error);
+  auto values = j->is_object() ? j->find("values") : Json::iterator{};
+  if (!j->is_object() || values == j->end() || !values->is_object())
+    return KeepAside("not a preferences record");
+  if (values->size() > kMaxEntries) return KeepAside(Str("more than ", kMaxEntries, " entries"));
+  for (auto it = values->begin(); it != values->end(); ++it) {
+    std::string why;
+    if (auto value = ParseValue(it.value(), why)) {
+      values_.emplace(it.key(), std::move(*value));
+    } else {
+      LogWarning(Str("Preferences: the stored value of '", it.key(), "' is ", why,
+                     "; that entry is skipped"));
+    }
+  }
+}
+
+void PreferencesStore::KeepAside(const std::string& why) {
+  std::string moveError;
+  if (std::optional<std::string> aside = Files::KeepAside(path_, &moveError)) {
+    LogWarning(Str("Preferences: '", path_, "' is corrupt (", why, "); kept aside as '", *aside,
                    "', starting from defaults"));
-    Files::Move(path_, aside);
+  } else {
+    LogWarning(Str("Preferences: '", path_, "' is corrupt (", why,
+                   "); it could not be moved aside (", moveError, "), starting from defaults"));
   }
 }
 
@@ -97,6 +137,12 @@ void PreferencesStore::SetInt(std::string_view key, int value) {
   Set(key, value);
 }
 void PreferencesStore::SetFloat(std::string_view key, float value) {
+  // JSON has no infinity or NaN: written, it would read back as null and lose the entry.
+  if (!std::isfinite(value)) {
+    LogWarning(Str("Preferences: ", value, " is not a number the store can keep; '", key,
+                   "' keeps its value"));
+    return;
+  }
   Set(key, value);
 }
 void PreferencesStore::SetString(std::string_view key, std::string_view value) {
@@ -121,6 +167,13 @@ void PreferencesStore::DeleteAll() {
 
 bool PreferencesStore::Save() {
   if (!dirty_ || path_.empty()) return true;
+  if (!writable_) {
+    if (!unwritableLogged_)
+      LogError(Str("Preferences: not saved: '", path_,
+                   "' could not be read at start, so it is not written over in this run"));
+    unwritableLogged_ = true;
+    return false;
+  }
   Json values = Json::object();
   for (const auto& [key, v] : values_) {
     Json entry = Json::object();
