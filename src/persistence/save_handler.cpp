@@ -23,6 +23,26 @@ void MarkSkinOwned(GameStage& stage, TruckSkinIDs skin) {
     stage.skinsUnlocked.push_back(skin);
 }
 
+// A saved highest route beyond the routes this build has would be written back forever and
+// shown as unlocked; it is brought down to the last route.
+void KeepToAuthoredRoutes(const LevelManager& levels, GameStage& stage) {
+  const int last = std::max(static_cast<int>(levels.levels.size()) - 1, 0);
+  if (stage.maxRouteLevel <= last) return;
+  LogWarning(Str("SaveHandler: truck ", stage.gameStageData.index, "'s saved highest route ",
+                 stage.maxRouteLevel, " is beyond the last route; using ", last));
+  stage.maxRouteLevel = last;
+}
+
+// The saved route to drive, kept to those the current truck has unlocked: driving a route
+// raises the truck's highest route to it, which would unlock routes for free.
+int UnlockedRoute(LevelManager& levels, int saved) {
+  const int unlocked = levels.CurrentGameStage().maxRouteLevel;
+  if (saved <= unlocked) return saved;
+  LogWarning(Str("SaveHandler: the saved route ", saved, " is not unlocked on truck ",
+                 levels.currentStage, "; driving route ", unlocked));
+  return unlocked;
+}
+
 std::vector<std::string> SkinNames(const std::vector<TruckSkinIDs>& skins) {
   std::vector<std::string> names;
   for (TruckSkinIDs skin : skins) names.emplace_back(ToName(skin));
@@ -73,8 +93,8 @@ void SaveHandler::Load() {
     return;
   }
   std::string error;
-  std::optional<Json> json = ParseJson(*text, &error);
-  if (!json || !json->is_object()) {
+  std::optional<Json> json = ParseJson(*text, &error, kSaveJsonLimits);
+  if (!json || !IsSaveRecord(*json, &error)) {
     LogError(
         Str("SaveHandler: the save is not a record (", error, "); starting from the defaults"));
     return;
@@ -117,8 +137,9 @@ void SaveHandler::LoadCurrentVersionData(const SavedData& data) {
   if (carried_.equippedHat.empty()) carried_.equippedHat = kNoHat;
 
   if (levels) {
+    for (GameStage& stage : levels->gameStages) KeepToAuthoredRoutes(*levels, stage);
     levels->SetStageLevel(data.currentGameStage);
-    levels->SetRouteLevel(data.currentRouteLevel);
+    levels->SetRouteLevel(UnlockedRoute(*levels, data.currentRouteLevel));
     MarkSkinOwned(levels->CurrentGameStage(), TruckSkinIDs::Green);
   }
   if (CurrencyManager* cash = CurrencyManager::instance.get())
@@ -152,7 +173,8 @@ void SaveHandler::HandleUpgrade(const SavedData& data) {
     }
     MarkSkinOwned(current, TruckSkinIDs::Green);
     current.maxRouteLevel = data.maxRouteLevel;
-    levels->SetRouteLevel(data.currentRouteLevel);
+    KeepToAuthoredRoutes(*levels, current);
+    levels->SetRouteLevel(UnlockedRoute(*levels, data.currentRouteLevel));
   } else {
     carried_.currentRouteLevel = data.currentRouteLevel;
   }

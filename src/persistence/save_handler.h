@@ -56,7 +56,7 @@ class SaveHandler : public Component {
   // The record of the live game, as SaveToJson writes it.
   SavedData BuildRecord() const;
 
-  int dataVersion = 1;  // the version this build writes and expects
+  int dataVersion = kSaveDataVersion;  // the version this build writes and expects
   // A clear is in progress: the next pause or quit writes nothing (once).
   bool clearingJson = false;
 

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
+#include <optional>
+#include <unordered_set>
 
 #include "engine/log.h"
 
@@ -44,19 +47,21 @@ class FieldReader {
   void Int(const char* key, int& out, int min = 0) {
     const Json* v = Find(key);
     if (!v) return;
-    if (!v->is_number_integer()) return Warn(key, "is not a whole number");
-    const long long n = v->get<long long>();
-    if (n < min || n > std::numeric_limits<int>::max()) return Warn(key, "is out of range");
-    out = static_cast<int>(n);
+    const std::optional<long long> n = JsonWholeNumber(*v);
+    if (!n) return Warn(key, "is not a whole number");
+    if (*n < min || *n > std::numeric_limits<int>::max()) return Warn(key, "is out of range");
+    out = static_cast<int>(*n);
   }
   // A finite number at or above `min` that a float holds.
   void Float(const char* key, float& out, float min = 0) {
     const Json* v = Find(key);
     if (!v) return;
     if (!v->is_number()) return Warn(key, "is not a number");
-    const float f = static_cast<float>(v->get<double>());
-    if (!std::isfinite(f) || f < min) return Warn(key, "is out of range");
-    out = f;
+    // Checked as a double: converting one beyond a float's range is undefined.
+    const double d = v->get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > std::numeric_limits<float>::max() || d < min)
+      return Warn(key, "is out of range");
+    out = static_cast<float>(d);
   }
   void Bool(const char* key, bool& out) {
     const Json* v = Find(key);
@@ -136,7 +141,14 @@ bool ReadUpgrade(FieldReader& r, SerializedUpgrade& u) {
 }
 
 bool ReadStage(FieldReader& r, SerializedGameStage& s) {
+  // IsSaveRecord refuses a record with a stage like this; a stage of unknown truck must never
+  // default to truck 0 and overwrite its progress.
+  s.index = -1;
   r.Int("index", s.index);
+  if (s.index < 0) {
+    r.Warn("index", "is not a truck index; stage skipped", false);
+    return false;
+  }
   r.Int("maxRoute", s.maxRoute);
   r.Objects("upgrades", s.upgrades, ReadUpgrade);
   r.Bool("isUnlocked", s.isUnlocked);
@@ -145,6 +157,92 @@ bool ReadStage(FieldReader& r, SerializedGameStage& s) {
   return true;
 }
 }  // namespace
+
+namespace {
+// The JSON type each field of the record is written with.
+enum class Kind { Whole, Number, Bool, Text, List };
+
+bool IsKind(const Json& v, Kind kind) {
+  switch (kind) {
+    case Kind::Whole:
+      return JsonWholeNumber(v).has_value();
+    case Kind::Number:
+      return v.is_number();
+    case Kind::Bool:
+      return v.is_boolean();
+    case Kind::Text:
+      return v.is_string();
+    case Kind::List:
+      return v.is_array();
+  }
+  return false;
+}
+
+struct FieldKind {
+  const char* key;
+  Kind kind;
+};
+constexpr FieldKind kRecordFields[] = {
+    {"maxRouteLevel", Kind::Whole},      {"upgrades", Kind::List},
+    {"gameStages", Kind::List},          {"currentRouteLevel", Kind::Whole},
+    {"currentGameStage", Kind::Whole},   {"ownedTruckSkins", Kind::List},
+    {"ownedTruckHats", Kind::List},      {"equippedHat", Kind::Text},
+    {"currency", Kind::Number},          {"tutorialComplete", Kind::Bool},
+    {"firstChestCollected", Kind::Bool},
+};
+// What only a version-0 record holds.
+constexpr FieldKind kVersionZeroFields[] = {
+    {"maxRouteLevel", Kind::Whole}, {"upgrades", Kind::List}, {"ownedTruckSkins", Kind::List}};
+
+bool Has(const Json& record, const FieldKind& field) {
+  auto it = record.find(field.key);
+  return it != record.end() && IsKind(*it, field.kind);
+}
+}  // namespace
+
+bool IsSaveRecord(const Json& record, std::string* why) {
+  auto fail = [&](std::string reason) {
+    if (why) *why = std::move(reason);
+    return false;
+  };
+  if (!record.is_object()) return fail("it is JSON but not a record");
+
+  if (auto version = record.find("dataVersion"); version != record.end()) {
+    const std::optional<long long> v = JsonWholeNumber(*version);
+    if (!v || *v < 0 || *v > kSaveDataVersion)
+      return fail(Str("its dataVersion ", version->dump(), " is not a version this game wrote"));
+  } else {
+    // Version 0 wrote no version, but its own fields, and no stages.
+    const bool old = std::any_of(std::begin(kVersionZeroFields), std::end(kVersionZeroFields),
+                                 [&](const FieldKind& f) { return Has(record, f); });
+    if (!old || record.contains("gameStages"))
+      return fail("it has no dataVersion and is not a save of the first version either");
+  }
+
+  int present = 0, readable = 0;
+  for (const FieldKind& field : kRecordFields) {
+    if (!record.contains(field.key)) continue;
+    ++present;
+    readable += Has(record, field);
+  }
+  if (present > 0 && readable == 0) return fail("none of its fields is of the type a save writes");
+
+  if (auto stages = record.find("gameStages"); stages != record.end() && stages->is_array()) {
+    std::unordered_set<long long> seen;
+    for (size_t i = 0; i < stages->size(); ++i) {
+      const Json& stage = (*stages)[i];
+      if (!stage.is_object()) continue;  // skipped with a warning when read
+      auto index = stage.find("index");
+      const std::optional<long long> n =
+          index == stage.end() ? std::nullopt : JsonWholeNumber(*index);
+      if (!n || *n < 0 || *n > std::numeric_limits<int>::max())
+        return fail(Str("gameStages[", i, "] has no truck index"));
+      if (!seen.insert(*n).second)
+        return fail(Str("gameStages[", i, "] repeats the truck index ", *n));
+    }
+  }
+  return true;
+}
 
 const SerializedGameStage* SavedData::GetGameStage(int index) const {
   if (gameStages.empty()) return nullptr;

@@ -16,6 +16,7 @@
 #include "street/trash.h"
 #include "street/trash_collect.h"
 #include "support/harness.h"
+#include "truck/truck.h"
 
 // Moves a kinematic body through keyframes of position and rotation, one pose per physics step.
 class Carrier : public Component {
@@ -75,6 +76,9 @@ class StreetRig {
         },
         "Garbage");
     game.Step(2);  // the controller's setup
+    // The street's own truck stands at the start of the street, far from the rig, and its
+    // distance culling would switch the rig's bins off; the rig's hopper stands in for it.
+    if (Truck* street = Truck::instance.get()) street->set_enabled(false);
   }
 
   CurrencyManager& cash() { return *CurrencyManager::instance; }
