@@ -181,6 +181,41 @@ TEST_F(SaveGame, BadFieldsFallBackToDefaultsWithAWarningNamingThem) {
       << "the readable upgrade stays, with its bad level at the default";
 }
 
+TEST_F(SaveGame, SavedRoutesAreKeptToTheAuthoredAndTheUnlockedOnes) {
+  struct Case {
+    const char* label;
+    std::string record;
+    int maxRoute;  // the first truck's, loaded and saved again
+    int route;     // driven
+  };
+  auto current = [](const char* maxRoute, int route) {
+    return Str(R"({"dataVersion":1,"gameStages":[{"index":0,"maxRoute":)", maxRoute,
+               R"(}],"currentRouteLevel":)", route, R"(,"currency":5})");
+  };
+  const Case cases[] = {
+      {"a route past the last unlocks nothing", current("0", 9), 0, 0},
+      {"a route beyond the unlocked ones", current("1", 3), 1, 1},
+      {"a highest route of 99", current("99", 2), 4, 2},
+      {"the largest highest route", current("2147483647", 4), 4, 4},
+      {"an old save's highest route of 99",
+       R"({"maxRouteLevel":99,"upgrades":[],"currentRouteLevel":7,"ownedTruckSkins":[]})", 4, 4},
+      {"an old save's route beyond its highest",
+       R"({"maxRouteLevel":1,"upgrades":[],"currentRouteLevel":3,"ownedTruckSkins":[]})", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.label);
+    std::filesystem::remove_all(dir + "/Saves");
+    Write("save.txt", c.record);
+    Start();
+    ASSERT_EQ(Levels().levels.size(), 5u);
+    EXPECT_EQ(Levels().GetStage(0).maxRouteLevel, c.maxRoute);
+    EXPECT_EQ(Levels().currentLevel, c.route);
+    Quit();
+    EXPECT_EQ(ReadJson("save.txt")["gameStages"][0]["maxRoute"], c.maxRoute);
+    EXPECT_EQ(ReadJson("save.txt")["currentRouteLevel"], c.route);
+  }
+}
+
 TEST_F(SaveGame, PausingSavesResumingAndEarlyQuitsDoNot) {
   Start(false);  // the street exists but its first frame has not loaded the save yet
   Write("save.txt", R"({"dataVersion":1,"currency":900})");
