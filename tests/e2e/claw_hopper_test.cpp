@@ -24,6 +24,7 @@
 #include "street/trash_collect.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/levers.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -66,23 +67,10 @@ class Street {
   float cash() const { return CurrencyManager::instance->currency; }
   ClawJoints& claw() { return *truck->arm; }
 
-  // Presses on the handle, drags by `by` screen pixels (y up) over a few frames and lets go,
-  // then waits `settle` seconds.
-  // A drag over `frames` frames moves the handle no faster than the finger.
+  // Presses on the handle, drags by `by` screen pixels (y up) over `frames` frames, lets go and
+  // waits `settle` seconds. A drag over more frames moves the handle no faster than the finger.
   void Drag(int index, Vector2 by, double settle, int frames = 8) {
-    InputService& in = game.engine().input();
-    const Vector3 at = Camera::main()->WorldToScreenPoint(lever(index).transform().position());
-    const Vector2 from(at.x, at.y);
-    in.FingerDown(0, from);
-    game.Step();
-    for (int i = 1; i <= frames; ++i) {
-      in.FingerMove(0, from + by * (static_cast<float>(i) / static_cast<float>(frames)));
-      game.Step();
-    }
-    game.Step(20);  // the handle reaches the finger
-    in.FingerUp(0, from + by);
-    game.Step();
-    game.StepSeconds(settle);
+    LeverPlayer(game).Drag(index, by, settle, frames);
   }
   void LowerArm(double settle) { Drag(LeverControl::kArm, {0, -500}, settle); }
   // Gently, over `seconds`: a fast swing flings the rubbish across the truck.

@@ -34,6 +34,7 @@
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/levers.h"
 #include "truck/claw_joints.h"
 #include "ui/currency_ui.h"
 #include "truck/lever.h"
@@ -118,44 +119,6 @@ bool SceneReady() {
          CurrencyManager::instance && LevelManager::instance && M::canInteract;
 }
 
-// The street scene run by a player's fingers.
-class Player {
- public:
-  explicit Player(TestGame& g) : game(g) {}
-
-  Lever& lever(int index) { return *truck_run::Levers()->levers[index]; }
-  Vector2 ScreenOf(int index) {
-    const Vector3 p = Camera::main()->WorldToScreenPoint(lever(index).transform().position());
-    return {p.x, p.y};
-  }
-
-  // Presses on the handle and drags by `by` pixels (y up) over `frames` frames, holding on.
-  Vector2 Press(int index, Vector2 by, int frames = 8) {
-    InputService& in = game.engine().input();
-    const Vector2 from = ScreenOf(index);
-    in.FingerDown(0, from);
-    game.Step();
-    for (int i = 1; i <= frames; ++i) {
-      in.FingerMove(0, from + by * (static_cast<float>(i) / static_cast<float>(frames)));
-      game.Step();
-    }
-    return from + by;
-  }
-  void Lift(Vector2 at) {
-    game.engine().input().FingerUp(0, at);
-    game.Step();
-  }
-  // A whole gesture: press, drag, let the handle reach the finger, lift, settle.
-  void Drag(int index, Vector2 by, double settle, int frames = 8) {
-    const Vector2 at = Press(index, by, frames);
-    game.Step(20);
-    Lift(at);
-    game.StepSeconds(settle);
-  }
-
-  TestGame& game;
-};
-
 using street_e2e::CountCollected;
 
 TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
@@ -178,13 +141,13 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
   ASSERT_EQ(LevelManager::instance->currentLevel, kRoute);
   ASSERT_EQ(M::conG->intersectionsCrossed, 0);
 
-  Player player(*game);
+  LeverPlayer player(*game);
   const float startX = Truck::instance->transform().position().x;
   const std::string savePath = SaveSystem::SavePath();
   int collected = 0;
   float paidForCollected = 0;
 
-  Vector2 finger = player.Press(LeverControl::kDrive, {0, 400});
+  player.Press(LeverControl::kDrive, {0, 400});
   for (int block = 1; block <= kBlocks; ++block) {
     SCOPED_TRACE(testing::Message() << "block " << block);
     // Past this block's end by as much as the stand-in drive of the route tests goes: every
@@ -214,7 +177,7 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
 
     if (block == kCollectAtBlock) {
       // Stop: let go of the drive lever and roll to a halt.
-      player.Lift(finger);
+      player.Release();
       ASSERT_TRUE(game->StepUntil(
           [&] { return glm::length(Truck::instance->body()->velocity()) < 0.05f; }, 600));
       // Where the lowered claw reaches; the bin goes there while the arm is up out of its way.
@@ -240,10 +203,10 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
       player.Drag(LeverControl::kClaw, {500, 0}, 1.5);
       EXPECT_EQ(Truck::instance->arm->heldBin(), nullptr);
       player.Drag(LeverControl::kArm, {0, 500}, 1.0);
-      finger = player.Press(LeverControl::kDrive, {0, 400});
+      player.Press(LeverControl::kDrive, {0, 400});
     }
   }
-  player.Lift(finger);
+  player.Release();
   EXPECT_EQ(M::conG->intersectionsCrossed, kBlocks - 1);
   EXPECT_NEAR(Truck::instance->transform().position().x - startX, -kBlocks * kStreetBlockLength,
               kStreetBlockLength);

@@ -1,9 +1,9 @@
 #include "support/harness.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
-
 
 std::string MakeScratchFolder(const std::string& prefix) {
   std::string pattern = (std::filesystem::temp_directory_path() / (prefix + "-XXXXXX")).string();
@@ -55,3 +55,38 @@ bool TestGame::StepUntil(const std::function<bool()>& pred, int maxFrames) {
 }
 
 void TestGame::StepSeconds(double seconds) { Step(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
+
+void Finger::Press(Vector2 at) {
+  position_ = at;
+  down_ = true;
+  game_.engine().input().FingerDown(id_, at);
+  game_.Step();
+}
+
+void Finger::Drag(Vector2 by, int frames) {
+  frames = std::max(frames, 1);
+  const Vector2 from = position_;
+  for (int i = 1; i <= frames; ++i) {
+    position_ = from + by * (static_cast<float>(i) / static_cast<float>(frames));
+    game_.engine().input().FingerMove(id_, position_);
+    game_.Step();
+  }
+}
+
+void Finger::DragTo(Vector2 to, int frames) { Drag(to - position_, frames); }
+
+void Finger::Hold(int frames) { game_.Step(frames); }
+
+void Finger::Release() { Release(position_); }
+
+void Finger::Release(Vector2 at) {
+  position_ = at;
+  down_ = false;
+  game_.engine().input().FingerUp(id_, at);
+  game_.Step();
+}
+
+void Finger::Tap(Vector2 at) {
+  Press(at);
+  Release();
+}

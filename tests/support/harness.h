@@ -5,6 +5,9 @@
 //   game.Step(10);
 //   game.StepUntil([&] { return done; }, 600);
 //   EXPECT_EQ(game.log().Count(LogLevel::Error, "cash"), 0);
+//
+//   Finger finger(game);                 // gestures through the real input path
+//   finger.Press(at); finger.Drag({0, 400}, 8); finger.Hold(20); finger.Release();
 #pragma once
 
 #include <functional>
@@ -13,6 +16,7 @@
 
 #include "engine/engine.h"
 #include "engine/log.h"
+#include "engine/math.h"
 
 class TestGame {
  public:
@@ -47,6 +51,38 @@ class TestGame {
   std::string dataDir_;
   bool ownsDataDir_ = false;
   std::unique_ptr<Engine> engine_;
+};
+
+// One finger on the screen, moved the way a player's is: every gesture injects its touches and
+// steps the game a frame per touch, so the scene sees it through the engine's real input path.
+// Screen points are pixels with y up.
+class Finger {
+ public:
+  explicit Finger(TestGame& game, int id = 0) : game_(game), id_(id) {}
+
+  // Down at `at`, then one frame.
+  void Press(Vector2 at);
+  // Moves by `by` in `frames` equal steps, one frame each (at least one).
+  void Drag(Vector2 by, int frames);
+  // Moves to `to` the same way.
+  void DragTo(Vector2 to, int frames);
+  // Stays still, down, for `frames` frames.
+  void Hold(int frames);
+  // Up where the finger is, then one frame.
+  void Release();
+  // Up at `at` (a finger that slid there within its last frame), then one frame.
+  void Release(Vector2 at);
+  // Press and release at one point.
+  void Tap(Vector2 at);
+
+  Vector2 position() const { return position_; }
+  bool down() const { return down_; }
+
+ private:
+  TestGame& game_;
+  int id_;
+  Vector2 position_{0, 0};
+  bool down_ = false;
 };
 
 // A fresh empty folder under the system temporary folder.

@@ -40,21 +40,16 @@ class LeverTest : public ::testing::Test {
     return {p.x, p.y};
   }
 
-  // Presses at `from`, drags by `by` pixels over a few frames, holds for `holdFrames`.
+  // Presses at `from`, drags by `by` pixels over five frames, holds for `holdFrames`.
   void Drag(Vector2 from, Vector2 by, int holdFrames) {
-    InputService& in = game.engine().input();
-    in.FingerDown(0, from);
-    game.Step();
-    for (int i = 1; i <= 5; ++i) {
-      in.FingerMove(0, from + by * (static_cast<float>(i) / 5));
-      game.Step();
-    }
-    game.Step(holdFrames);
+    finger.Press(from);
+    finger.Drag(by, 5);
+    finger.Hold(holdFrames);
   }
-  void Lift(Vector2 at) {
-    game.engine().input().FingerUp(0, at);
-    game.Step();
-  }
+  void Lift(Vector2 at) { finger.Release(at); }
+
+  Finger finger{game};
+  Finger second{game, 1};
 };
 
 struct DragCase {
@@ -138,14 +133,10 @@ TEST_F(LeverTest, PressesOffTheLeversOrASecondFingerMoveNothing) {
   Lift({540, 1400});
 
   // A second finger dragging while the first holds the arm lever still is ignored.
-  InputService& in = game.engine().input();
-  const Vector2 at = ScreenOf(arm);
-  in.FingerDown(0, at);
-  game.Step();
-  in.FingerDown(1, ScreenOf(lever(LeverControl::kDrive)));
-  game.Step();
-  in.FingerMove(1, ScreenOf(lever(LeverControl::kDrive)) + Vector2(0, 300));
-  game.Step(60);
+  finger.Press(ScreenOf(arm));
+  second.Press(ScreenOf(lever(LeverControl::kDrive)));
+  second.Drag({0, 300}, 1);
+  second.Hold(59);
   EXPECT_EQ(control->currentLever.get(), &arm);
   EXPECT_FALSE(lever(LeverControl::kDrive).pressed);
   EXPECT_NEAR(arm.value, before, 0.02f);
@@ -155,12 +146,12 @@ TEST_F(LeverTest, PressesOffTheLeversOrASecondFingerMoveNothing) {
 TEST_F(LeverTest, TheClosedInputGateBlocksDragsAndReleasesEveryLever) {
   Lever& drive = lever(LeverControl::kDrive);
   const Vector2 at = ScreenOf(drive);
-  game.engine().input().FingerDown(0, at);
-  game.Step(2);
+  finger.Press(at);
+  finger.Hold(1);
   ASSERT_TRUE(drive.pressed);
   M::canInteract = false;
-  game.engine().input().FingerMove(0, at + Vector2(0, 400));
-  game.Step(60);
+  finger.Drag({0, 400}, 1);
+  finger.Hold(59);
   EXPECT_FALSE(drive.pressed) << "released every frame while the gate is closed";
   EXPECT_NEAR(drive.value, 0, 0.02f);
   EXPECT_NEAR(truck->body()->velocity().x, 0, 0.05f) << "nothing moves under player control";

@@ -1,6 +1,8 @@
 // Free special bins and their preference counters, the trigger points, and the lighting cycle.
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "core/environment_lighting.h"
 #include "core/trigger_points.h"
 #include "engine/files.h"
@@ -164,7 +166,15 @@ INSTANTIATE_TEST_SUITE_P(
         LightCase{1, 0, BonusLevel::BasketBall, LightSetting::None, LightSetting::Night, 1},
         LightCase{1, 1, BonusLevel::Balls, LightSetting::None, LightSetting::Day, 2},
         LightCase{0, -1, BonusLevel::None, LightSetting::Night, LightSetting::Night, -1},
-        LightCase{2, 0, BonusLevel::BasketBall, LightSetting::Sunset, LightSetting::Sunset, 1}));
+        LightCase{2, 0, BonusLevel::BasketBall, LightSetting::Sunset, LightSetting::Sunset, 1}),
+    [](const ::testing::TestParamInfo<LightCase>& p) {
+      const LightCase& c = p.param;
+      std::string name = "Route" + std::to_string(c.route) + "Stored" +
+                         (c.storedCycle < 0 ? std::string("None") : std::to_string(c.storedCycle));
+      if (c.bonus != BonusLevel::None) name += std::string(ToName(c.bonus));
+      if (c.debug != LightSetting::None) name += "Debug" + std::string(ToName(c.debug));
+      return name;
+    });
 
 TEST(Lighting, NightShowsOnlyTheNightLightWithItsColoursAndBonusRunsShowNoLight) {
   TestGame game({.registerContent = RegisterContent});

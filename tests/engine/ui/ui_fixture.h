@@ -1,4 +1,4 @@
-// A headless game with one overlay canvas scaled from 1080 x 1920, and finger helpers.
+// A headless game with one overlay canvas scaled from 1080 x 1920, and two fingers.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,24 +30,14 @@ class UIFixture : public ::testing::Test {
   }
 
   UIService& ui() { return EnsureUIService(game.engine()); }
-  void Down(Vector2 p, int finger = 0) {
-    game.engine().input().FingerDown(finger, p);
-    game.Step();
-  }
-  void Move(Vector2 p, int finger = 0) {
-    game.engine().input().FingerMove(finger, p);
-    game.Step();
-  }
-  void Up(Vector2 p, int finger = 0) {
-    game.engine().input().FingerUp(finger, p);
-    game.Step();
-  }
-  void Tap(Vector2 p) {
-    Down(p);
-    Up(p);
-  }
+  // One-frame touches by finger id (0 or 1), for tests that script the touch stream itself.
+  void Down(Vector2 p, int finger = 0) { fingers[finger].Press(p); }
+  void Move(Vector2 p, int finger = 0) { fingers[finger].DragTo(p, 1); }
+  void Up(Vector2 p, int finger = 0) { fingers[finger].Release(p); }
+  void Tap(Vector2 p) { fingers[0].Tap(p); }
 
   TestGame game;
+  Finger fingers[2] = {Finger(game, 0), Finger(game, 1)};
   Canvas* canvas = nullptr;
   RectTransform* canvasRect = nullptr;
 };

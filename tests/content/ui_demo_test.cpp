@@ -19,31 +19,22 @@ TEST(UIDemo, ButtonSlidesThePanelOffAndOnAndTheListScrolls) {
   UIService& ui = EnsureUIService(game.engine());
   const Vector2 button = Vector2(540, 60 + 70);
   ASSERT_NE(ui.Raycast(button), nullptr);
-  auto tap = [&](Vector2 p) {
-    game.engine().input().FingerDown(0, p);
-    game.Step();
-    game.engine().input().FingerUp(0, p);
-    game.Step();
-  };
-  tap(button);
+  Finger finger(game);
+  finger.Tap(button);
   game.StepSeconds(0.5);
   EXPECT_EQ(panel->currentStateName(), "OffIdle");
   EXPECT_EQ(group->alpha, 0);
   EXPECT_EQ(panel->GetComponent<RectTransform>()->anchoredPosition().x, -1080);
-  tap(button);
+  finger.Tap(button);
   game.StepSeconds(0.6);
   EXPECT_EQ(panel->currentStateName(), "OnIdle");
   EXPECT_EQ(group->alpha, 1);
 
   auto* content =
       game.scene().Find("Canvas/Panel/ScrollView/Content")->GetComponent<RectTransform>();
-  game.engine().input().FingerDown(0, {540, 700});
-  game.Step();
-  for (int i = 1; i <= 5; ++i) {
-    game.engine().input().FingerMove(0, {540, 700 + 40.0f * i});
-    game.Step();
-  }
-  game.engine().input().FingerUp(0, {540, 900});
+  finger.Press({540, 700});
+  finger.Drag({0, 200}, 5);
+  finger.Release();
   game.StepSeconds(3);
   EXPECT_GT(content->anchoredPosition().y, 150);
 

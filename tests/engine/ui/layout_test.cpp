@@ -1,5 +1,6 @@
 // Anchors, pivots and the canvas scaler across screen sizes; layout groups and fitters.
 #include <cmath>
+#include <string>
 
 #include "ui_fixture.h"
 
@@ -51,7 +52,12 @@ TEST_P(AnchorLayout, CornerAndStretchRectsFollowTheScaledCanvas) {
 INSTANTIATE_TEST_SUITE_P(Screens, AnchorLayout,
                          ::testing::Values(ScreenCase{1080, 1920, 0}, ScreenCase{540, 960, 0},
                                            ScreenCase{1440, 2560, 0}, ScreenCase{1080, 2400, 0.5f},
-                                           ScreenCase{2048, 1536, 1}, ScreenCase{720, 1600, 1}));
+                                           ScreenCase{2048, 1536, 1}, ScreenCase{720, 1600, 1}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& p) {
+                           const ScreenCase& c = p.param;
+                           return std::to_string(c.width) + "x" + std::to_string(c.height) +
+                                  "Match" + std::to_string(static_cast<int>(c.match * 100));
+                         });
 
 TEST_F(UIFixture, PivotRotationAndScaleActAboutThePivot) {
   RectTransform* r = AddImage("R", {.pivot = {0, 0}, .size = {100, 50}})->rectTransform();

@@ -347,7 +347,14 @@ TEST_P(HingeSpring, ReachesAndHoldsTheTargetAngle) {
 INSTANTIATE_TEST_SUITE_P(Targets, HingeSpring,
                          ::testing::Values(HingeCase{-80, 0}, HingeCase{-55, 0}, HingeCase{0, 0},
                                            HingeCase{30, 0}, HingeCase{75, 0}, HingeCase{-55, 10},
-                                           HingeCase{0, 10}, HingeCase{45, 10}));
+                                           HingeCase{0, 10}, HingeCase{45, 10}),
+                         [](const ::testing::TestParamInfo<HingeCase>& p) {
+                           const HingeCase& c = p.param;
+                           const int degrees = static_cast<int>(c.target);
+                           return (degrees < 0 ? "Minus" + std::to_string(-degrees)
+                                               : std::to_string(degrees)) +
+                                  "Degrees" + std::to_string(static_cast<int>(c.loadKg)) + "Kg";
+                         });
 
 TEST_F(PhysicsTest, HingeLimitsStopTheArmAndTheMotorTurnsIt) {
   ArmRig rig;
@@ -522,7 +529,13 @@ TEST_P(FreeDrive, FollowsTheImplicitSpringDamperStepByStep) {
 
 INSTANTIATE_TEST_SUITE_P(Drives, FreeDrive,
                          ::testing::Values(DriveCase{8000, 10, 8000}, DriveCase{200, 5, 8000},
-                                           DriveCase{8000, 10, 100}));
+                                           DriveCase{8000, 10, 100}),
+                         [](const ::testing::TestParamInfo<DriveCase>& p) {
+                           const DriveCase& c = p.param;
+                           return "Spring" + std::to_string(static_cast<int>(c.spring)) +
+                                  "Damper" + std::to_string(static_cast<int>(c.damper)) +
+                                  "MaxForce" + std::to_string(static_cast<int>(c.maximumForce));
+                         });
 
 // Continuous collision stops a fast body where it would pass through what it closes on, and
 // leaves alone one that only moves fast together with what it touches: judged against a still
@@ -833,7 +846,12 @@ INSTANTIATE_TEST_SUITE_P(Pairs, LayerMatrix,
                                            LayerCase{10, 11, true, false},
                                            LayerCase{10, 11, false, true},
                                            LayerCase{12, 12, true, false},
-                                           LayerCase{13, 8, true, false}));
+                                           LayerCase{13, 8, true, false}),
+                         [](const ::testing::TestParamInfo<LayerCase>& p) {
+                           const LayerCase& c = p.param;
+                           return "Ground" + std::to_string(c.groundLayer) + "Box" +
+                                  std::to_string(c.boxLayer) + (c.ignore ? "Ignored" : "Collide");
+                         });
 
 TEST_F(PhysicsTest, IgnoringLayersMidContactDropsTheBodyAndRestoringCatchesTheNext) {
   Rigidbody* rb = nullptr;

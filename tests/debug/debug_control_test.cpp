@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "options.h"
-#include "street.h"
+#include "core/street.h"
 
 TEST(DebugSwitches, TheAuthoredSwitchBoardHasEveryReleaseValueOff) {
   TestGame game({.registerContent = RegisterContent});

@@ -85,7 +85,11 @@ TEST_P(OrdinaryRoute, BlocksChainFromX23WithSevenOrEightBinsATVAndABriefcaseEver
 
 INSTANTIATE_TEST_SUITE_P(SeedsAndRoutes, OrdinaryRoute,
                          ::testing::Values(RouteCase{1, 1}, RouteCase{7, 3}, RouteCase{42, 4},
-                                           RouteCase{7, 7}, RouteCase{99, 12}));
+                                           RouteCase{7, 7}, RouteCase{99, 12}),
+                         [](const ::testing::TestParamInfo<RouteCase>& p) {
+                           return "Seed" + std::to_string(p.param.seed) + "Route" +
+                                  std::to_string(p.param.routeLevel);
+                         });
 
 TEST(TutorialRoute, FirstBlockHoldsOnlyTheStartBinAndTutorialBlocksCountForTheBriefcase) {
   RouteRig rig(7);
