@@ -34,8 +34,8 @@ class BinCulling : public ::testing::Test {
     return glm::dot(d, d);
   }
   // Puts the bin `metres` ahead of the truck (toward smaller x) on the truck's line, at rest.
-  void PlaceAhead(Bin& bin, float metres) {
-    const Vector3 at = truck->transform().position() - Vector3(metres, 0, 0);
+  void PlaceAhead(Bin& bin, float metres, float up = 0) {
+    const Vector3 at = truck->transform().position() + Vector3(-metres, up, 0);
     bin.transform().SetPosition(at);
     if (Rigidbody* body = bin.GetComponent<Rigidbody>()) body->set_velocity({0, 0, 0});
   }
@@ -50,7 +50,7 @@ class BinCulling : public ::testing::Test {
 TEST_F(BinCulling, FarBinsAreSwitchedOffOnceTheirLidIsSetUpAndNearOnesStayOn) {
   game.StepSeconds(0.5);  // every lid setup (0.3 s) has finished
   Bin* far = Bins().back();
-  PlaceAhead(*far, 18);
+  PlaceAhead(*far, 18, 3);  // in the air, so a body still simulated would fall
   game.Step();
   for (Bin* bin : Bins()) {
     ASSERT_TRUE(bin->IsLidSetup);
@@ -58,6 +58,10 @@ TEST_F(BinCulling, FarBinsAreSwitchedOffOnceTheirLidIsSetUpAndNearOnesStayOn) {
         << bin->gameObject().name() << " at " << std::sqrt(DistanceSq(*bin)) << " m";
   }
   EXPECT_FALSE(far->gameObject().activeSelf());
+  const float heldAt = far->transform().position().y;
+  game.StepSeconds(0.5);
+  EXPECT_NEAR(far->transform().position().y, heldAt, 1e-4f)
+      << "a switched-off bin is not simulated";
   PlaceAhead(*far, 17);
   game.Step();
   EXPECT_TRUE(far->gameObject().activeSelf()) << "17 m is within reach";

@@ -174,11 +174,13 @@ TEST_F(Levers, PressOnNothingMovesNothing) {
     const char* name;
     LeftBehind how;
   };
+  // Each case that goes wrong drags the arm lever down to its end, so the cases that follow it
+  // can no longer show it moving; the subtlest comes first.
   const Case cases[] = {
-      {"the release was lost behind the closed input gate", LeftBehind::LostReleaseBehindTheGate},
-      {"the touch was cancelled", LeftBehind::CancelledTouch},
       {"a second press landed off the levers while the first was held",
        LeftBehind::SecondPressOffTheLevers},
+      {"the release was lost behind the closed input gate", LeftBehind::LostReleaseBehindTheGate},
+      {"the touch was cancelled", LeftBehind::CancelledTouch},
   };
   InputService& in = game.engine().input();
   for (const Case& c : cases) {
