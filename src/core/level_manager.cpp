@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "economy/upgrade_data.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 
@@ -31,14 +32,16 @@ void LevelManager::Setup() {
 
   gameStages.clear();
   stagesData.clear();
+  // Read once: every truck gets its own upgrades from the same assets.
+  const std::vector<UpgradeData> upgradeAssets = LoadUpgradeData();
   for (GameStageData& data : Resources::LoadAll<GameStageData>("Stages")) {
     stagesData.push_back(data);
-    gameStages.emplace_back(std::move(data));
+    gameStages.emplace_back(std::move(data), upgradeAssets);
   }
   if (gameStages.empty()) {
     LogError("LevelManager: no trucks in Resources/Stages; driving one default truck");
     stagesData.push_back(GameStageData{});
-    gameStages.emplace_back(GameStageData{});
+    gameStages.emplace_back(GameStageData{}, upgradeAssets);
   }
   WarnOnMisplaced(stagesData, "Stages");
 }

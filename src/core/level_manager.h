@@ -19,8 +19,8 @@ class LevelManager : public Component {
 
   void Awake() override;
 
-  // Loads the route levels and builds one fresh GameStage per truck. Once per run, before the
-  // save is loaded.
+  // Loads the route levels and builds one fresh GameStage per truck, each with its own set of
+  // upgrades from the "Upgrades" assets. Once per run, before the save is loaded.
   void Setup();
 
   GameStage& CurrentGameStage() { return GetStage(currentStage); }

@@ -10,6 +10,8 @@ constexpr std::array<std::string_view, 5> kBonusLevelNames = {"None", "Balls", "
 constexpr std::array<std::string_view, 9> kSkinNames = {
     "Green", "Red", "Blue", "Pink", "Silver", "Gold", "Leopard", "Flames", "Tron"};
 constexpr std::array<std::string_view, 4> kLightNames = {"Day", "Sunset", "Night", "None"};
+constexpr std::array<std::string_view, kUpgradeTypeCount> kUpgradeNames = {
+    "Speed", "Board", "Sucker", "ClawArm", "MagnetArm", "Vacuum", "AutoDrive", "AutoMagnet", "Birds"};
 
 template <typename Enum, size_t N>
 std::string_view NameIn(const std::array<std::string_view, N>& names, Enum value) {
@@ -34,6 +36,9 @@ std::string_view ToName(TruckSkinIDs value) {
 std::string_view ToName(LightSetting value) {
   return NameIn(kLightNames, value);
 }
+std::string_view ToName(UpgradeTypes value) {
+  return NameIn(kUpgradeNames, value);
+}
 
 std::optional<BonusLevel> BonusLevelFromName(std::string_view name) {
   return FindIn<BonusLevel>(kBonusLevelNames, name);
@@ -43,4 +48,7 @@ std::optional<TruckSkinIDs> TruckSkinFromName(std::string_view name) {
 }
 std::optional<LightSetting> LightSettingFromName(std::string_view name) {
   return FindIn<LightSetting>(kLightNames, name);
+}
+std::optional<UpgradeTypes> UpgradeTypeFromName(std::string_view name) {
+  return FindIn<UpgradeTypes>(kUpgradeNames, name);
 }

@@ -18,6 +18,7 @@ enum class UpgradeTypes {
   AutoMagnet = 7,
   Birds = 8,
 };
+inline constexpr int kUpgradeTypeCount = 9;
 
 enum class SpecialBinTypes { Frenzy = 0, Cash = 1 };
 
@@ -47,6 +48,9 @@ enum class PanelID { Currency = 0, UpgradeMenu = 1, Popups = 2, HUD = 3, FTUE = 
 std::string_view ToName(BonusLevel value);
 std::string_view ToName(TruckSkinIDs value);
 std::string_view ToName(LightSetting value);
+// Also the preference key the upgrades reset writes ("Speed", ..., "Birds").
+std::string_view ToName(UpgradeTypes value);
 std::optional<BonusLevel> BonusLevelFromName(std::string_view name);
 std::optional<TruckSkinIDs> TruckSkinFromName(std::string_view name);
 std::optional<LightSetting> LightSettingFromName(std::string_view name);
+std::optional<UpgradeTypes> UpgradeTypeFromName(std::string_view name);

@@ -83,7 +83,6 @@ void SaveHandler::Init() {
 
 void SaveHandler::Load() {
   carried_ = SavedData{};
-  upgradesByStage_.clear();
   unmatchedStages_.clear();
   loaded_ = true;
 
@@ -120,9 +119,7 @@ void SaveHandler::LoadCurrentVersionData(const SavedData& data) {
         matched = true;
       }
     }
-    if (matched) {
-      upgradesByStage_[saved.index] = saved.upgrades;
-    } else {
+    if (!matched) {
       LogWarning(Str("SaveHandler: the saved truck ", saved.index,
                      " matches no truck of this build; its progress is kept in the file"));
       unmatchedStages_.push_back(saved);
@@ -154,7 +151,7 @@ void SaveHandler::HandleUpgrade(const SavedData& data) {
   carried_.equippedHat = kNoHat;
 
   if (LevelManager* levels = LevelManager::instance.get()) {
-    upgradesByStage_[levels->GetStage(0).gameStageData.index] = data.upgrades;
+    levels->GetStage(0).LoadUpgrades(data.upgrades);
     GameStage& current = levels->CurrentGameStage();
     for (const std::string& name : data.ownedTruckSkins) {
       if (std::optional<TruckSkinIDs> skin = TruckSkinFromName(name)) {
@@ -207,14 +204,10 @@ SavedData SaveHandler::BuildRecord() const {
   if (const LevelManager* levels = LevelManager::instance.get()) {
     d.gameStages.clear();
     for (const GameStage& stage : levels->gameStages) {
-      const int index = stage.gameStageData.index;
-      // The trucks' upgrades come from the upgrades manager once it exists.
-      auto upgrades = upgradesByStage_.find(index);
       d.gameStages.push_back(SerializedGameStage{
-          .index = index,
+          .index = stage.gameStageData.index,
           .maxRoute = stage.maxRouteLevel,
-          .upgrades = upgrades == upgradesByStage_.end() ? std::vector<SerializedUpgrade>{}
-                                                         : upgrades->second,
+          .upgrades = stage.SerializeUpgrades(),
           .isUnlocked = stage.isUnlocked,
           .skinsUnlocked = SkinNames(stage.skinsUnlocked),
           .currentSkin = std::string(ToName(stage.currentSkin)),

@@ -9,11 +9,10 @@
 // - Nothing is written before the save was loaded in this run, so an early pause or quit never
 //   replaces the player's progress with a fresh start.
 // - Progress the running game does not hold is written back as it was loaded: saved stages
-//   that match no live truck, and (until the upgrades and cosmetics keep them) the trucks'
-//   upgrades and the owned and equipped hats.
+//   that match no live truck, saved upgrades without an asset (kept by their stage), and
+//   (until the cosmetics keep them) the owned and equipped hats.
 #pragma once
 
-#include <map>
 #include <string>
 #include <vector>
 
@@ -70,6 +69,5 @@ class SaveHandler : public Component {
   bool loaded_ = false;
   // The loaded record, as applied: written back for whatever no live manager holds.
   SavedData carried_;
-  std::map<int, std::vector<SerializedUpgrade>> upgradesByStage_;  // by stage data index
   std::vector<SerializedGameStage> unmatchedStages_;
 };

@@ -10,8 +10,6 @@
 #include "engine/log.h"
 
 namespace {
-constexpr int kUpgradeTypeCount = 9;
-
 Json ToJson(const SerializedUpgrade& u) {
   Json j = Json::object();
   j["ID"] = static_cast<int>(u.ID);

@@ -1,8 +1,10 @@
 // The save record: what a save writes (keys in their fixed order), what a load restores, the
 // version-0 upgrade path, bad fields, clearing, and the moments that save.
+#include <initializer_list>
 #include <string>
 #include <vector>
 
+#include "core/types.h"
 #include "engine/prefs.h"
 #include "save_fixture.h"
 
@@ -19,6 +21,23 @@ const std::vector<std::string> kRecordKeys = {
     "equippedHat",       "currency",         "tutorialComplete", "firstChestCollected"};
 const std::vector<std::string> kStageKeys = {"index",      "maxRoute",      "upgrades",
                                              "isUnlocked", "skinsUnlocked", "currentSkin"};
+
+// A truck's written upgrades: all nine types in order, at level.sub-level 0.0 except `set`.
+struct SavedLevel {
+  int id;
+  float level;
+  float subLevel;
+};
+Json AllUpgrades(std::initializer_list<SavedLevel> set) {
+  Json list = Json::array();
+  for (int id = 0; id < kUpgradeTypeCount; ++id) {
+    SavedLevel entry{id, 0, 0};
+    for (const SavedLevel& s : set)
+      if (s.id == id) entry = s;
+    list.push_back(Json{{"ID", id}, {"currentLevel", entry.level}, {"subLevel", entry.subLevel}});
+  }
+  return list;
+}
 }  // namespace
 
 TEST_F(SaveGame, ARoundTripKeepsEveryValueAndTheKeyOrder) {
@@ -70,7 +89,8 @@ TEST_F(SaveGame, ARoundTripKeepsEveryValueAndTheKeyOrder) {
 }
 
 TEST_F(SaveGame, ProgressNoLiveManagerHoldsIsWrittenBackAsLoaded) {
-  // Upgrades and hats, and a truck this build does not have (index 7).
+  // Hats and a truck this build does not have (index 7) are written back as loaded; the
+  // upgrades are applied to the truck's own and written back from it.
   Write("save.txt", R"({"dataVersion":1,"gameStages":[
       {"index":0,"maxRoute":1,"upgrades":[{"ID":0,"currentLevel":3,"subLevel":2},{"ID":5,"currentLevel":1,"subLevel":0}],
        "isUnlocked":true,"skinsUnlocked":["Green"],"currentSkin":"Green"},
@@ -81,10 +101,7 @@ TEST_F(SaveGame, ProgressNoLiveManagerHoldsIsWrittenBackAsLoaded) {
   EXPECT_EQ(log().Count(LogLevel::Warning, "saved truck 7 matches no truck"), 1);
   Saver().SaveToJson();
   const Json record = ReadJson("save.txt");
-  EXPECT_EQ(
-      record["gameStages"][0]["upgrades"],
-      Json::parse(
-          R"([{"ID":0,"currentLevel":3.0,"subLevel":2.0},{"ID":5,"currentLevel":1.0,"subLevel":0.0}])"));
+  EXPECT_EQ(record["gameStages"][0]["upgrades"], AllUpgrades({{0, 3, 2}, {5, 1, 0}}));
   ASSERT_EQ(record["gameStages"].size(), 4u);
   EXPECT_EQ(record["gameStages"][3]["index"], 7);
   EXPECT_EQ(record["gameStages"][3]["maxRoute"], 4);
@@ -140,8 +157,7 @@ TEST_F(SaveGame, AVersionZeroRecordIsUpgradedOntoTheFirstTruck) {
   EXPECT_EQ(record["upgrades"], Json::array());
   EXPECT_EQ(record["ownedTruckSkins"], Json::array());
   EXPECT_EQ(record["ownedTruckHats"], Json::array()) << "hats are not taken from an old record";
-  EXPECT_EQ(record["gameStages"][0]["upgrades"],
-            Json::parse(R"([{"ID":1,"currentLevel":2.0,"subLevel":1.0}])"));
+  EXPECT_EQ(record["gameStages"][0]["upgrades"], AllUpgrades({{1, 2, 1}}));
   EXPECT_EQ(record["gameStages"][0]["maxRoute"], 2);
 }
 
@@ -176,8 +192,7 @@ TEST_F(SaveGame, BadFieldsFallBackToDefaultsWithAWarningNamingThem) {
   EXPECT_TRUE(Cash().FirstChestCollected());
   EXPECT_EQ(log().Count(LogLevel::Error, ""), 0);
   Saver().SaveToJson();
-  EXPECT_EQ(ReadJson("save.txt")["gameStages"][0]["upgrades"],
-            Json::parse(R"([{"ID":2,"currentLevel":0.0,"subLevel":1.0}])"))
+  EXPECT_EQ(ReadJson("save.txt")["gameStages"][0]["upgrades"], AllUpgrades({{2, 0, 1}}))
       << "the readable upgrade stays, with its bad level at the default";
 }
 
