@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/prefabs/bins.h"
+#include "content/prefabs/effects.h"
 #include "content/prefabs/obstacles.h"
 #include "content/prefabs/rubbish.h"
 #include "content/scenes/scenes.h"
@@ -28,4 +29,5 @@ void RegisterContent(Engine& engine) {
   RegisterBinPrefabs(engine);
   RegisterRubbishPrefabs(engine);
   RegisterObstaclePrefabs(engine);
+  RegisterEffectPrefabs(engine);
 }

@@ -353,12 +353,43 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   return arm;
 }
 
+// The backboard: a catch frame standing on the hopper's road-side rim, so rubbish a tipped bin
+// flings across the hopper hits it and drops in. The Board upgrade shows it and sets its height
+// through its local y scale; its pivot is its foot, so it grows upward. A frame of bars, not a
+// sheet: the camera looks across it into the hopper.
+void AddBackboard(Scene& scene, GameObject& root, Truck& truck) {
+  constexpr float kHeight = 1.5f;  // at scale 1; the upgrade scales it 0.3 to 1.2
+  const float length = kHopperBack - kHopperFront + 0.1f;
+  GameObject* board = Child(scene, "Backboard", root.transform(),
+                            {kHopperX, kHopperTop, -kHalfWidth + 0.05f});
+  std::vector<MeshPart> bars;
+  for (float x : {-length / 2, length / 2})
+    bars.push_back({Meshes::Box({0.08f, kHeight, 0.08f}), At({x, kHeight / 2, 0})});
+  for (float y = 0.25f; y < kHeight; y += 0.3f)
+    bars.push_back({Meshes::Box({length, 0.05f, 0.04f}), At({0, y, 0})});
+  bars.push_back({Meshes::Box({length + 0.08f, 0.08f, 0.08f}), At({0, kHeight, 0})});
+  Draw(*board, Meshes::Compose(bars), Paint("Backboard", {0.95f, 0.55f, 0.12f, 1}, 0.4f));
+  Box(*board, {0, kHeight / 2, 0}, {length, kHeight, 0.08f})->set_friction(0);
+  board->SetActive(false);
+  truck.boardLoactor = &Child(scene, "BoardLocator", board->transform())->transform();
+}
+
 void AddAttachments(Scene& scene, GameObject& root, Truck& truck) {
   Transform& t = root.transform();
   const auto grey = Paint("Attachment", {0.35f, 0.36f, 0.40f, 1}, 0.5f);
-  // The sucker: a hood over the hopper that pulls flying rubbish in. Hidden until bought.
+  // The sucker: a hood over the hopper that pulls flying rubbish in, hung from a gantry on the
+  // back's front face. Hidden until bought. Only its trigger is physical: a gantry the arm
+  // could strike would knock bins out of the claw.
   GameObject* sucker = Child(scene, "Sucker", t, {kHopperX, kBackTop + 0.3f, 0});
-  Draw(*sucker, Meshes::Cylinder(0.35f, 0.3f, 20), grey);
+  const float gantryX = kHopperBack - kHopperX + 0.1f;  // from the hood to the back's face
+  Draw(*sucker,
+       Meshes::Compose({
+           {Meshes::Cylinder(0.35f, 0.3f, 20), At({0, 0, 0})},
+           {Meshes::Cylinder(0.2f, 0.12f, 16), At({0, -0.2f, 0}), {0.15f, 0.15f, 0.17f, 1}},
+           {Meshes::Box({gantryX + 0.1f, 0.1f, 0.1f}), At({gantryX / 2, 0.2f, 0})},
+           {Meshes::Box({0.1f, 0.5f, 0.1f}), At({gantryX, -0.05f, 0})},
+       }),
+       grey);
   auto* field = sucker->AddComponent<SphereCollider>();
   field->set_radius(3);
   field->set_isTrigger(true);
@@ -379,6 +410,8 @@ void AddAttachments(Scene& scene, GameObject& root, Truck& truck) {
   v->rubishMask = LayerMask::GetMask({"Rubbish"});
   vacuum->SetActive(false);
   truck.vacuumLocator = &vacuum->transform();
+
+  AddBackboard(scene, root, truck);
 }
 
 void AddFrenzySparkles(Scene& scene, GameObject& root) {
@@ -434,8 +467,6 @@ GameObject* SpawnTruck(Scene& scene, const TruckDef& def) {
   AddFrenzySparkles(scene, *root);
   truck->engineLocator =
       &Child(scene, "EngineLocator", root->transform(), {-2.3f, kCabTop, 0})->transform();
-  truck->boardLoactor =
-      &Child(scene, "BoardLocator", root->transform(), {kBackEnd, 2.0f, 0})->transform();
   truck->hatSpawn = &Child(scene, "HatSpawn", root->transform(), {-2.3f, kCabTop, 0})->transform();
   truck->birdFlyPoints = &Child(scene, "BirdFlyPoints", root->transform(), {0, 5, 0})->transform();
   root->SetLayerRecursively(root->layer());

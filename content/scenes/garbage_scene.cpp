@@ -1,6 +1,7 @@
 #include "content/scenes/scenes.h"
 
 #include "content/prefabs/cash_counter.h"
+#include "content/prefabs/effects.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
 #include "content/prefabs/truck.h"
@@ -9,6 +10,7 @@
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
+#include "economy/upgrade_manager.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -16,6 +18,9 @@
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
 #include "presentation/camera_follow.h"
+#include "truck/magnet_arm.h"
+#include "truck/truck.h"
+#include "truck/vacuum.h"
 
 namespace {
 // The switch board with its release values: every switch off.
@@ -94,6 +99,21 @@ void AddTruckAndLevers(Scene& scene) {
     Physics::IgnoreLayerCollision(lever, layer, true);
 }
 
+// The upgrades, with the truck's parts they fit: the backboard, the vacuum and the magnet.
+void AddUpgrades(Scene& scene) {
+  auto* upgrades = scene.CreateObject("UpgradeManager")->AddComponent<UpgradeManager>();
+  upgrades->upgradeParticle = Prefabs::Get(kUpgradeParticlePrefab);
+  GameObject* truck = scene.Find("Truck");
+  if (!truck) {
+    LogError("AddUpgrades: the scene has no \"Truck\"; upgrades have nothing to fit");
+    return;
+  }
+  if (Transform* board = truck->transform().Find("Backboard")) upgrades->backboard = board;
+  if (Transform* vacuum = truck->transform().Find("Vacuum"))
+    upgrades->vacuum = vacuum->gameObject().GetComponent<Vacuum>();
+  if (Truck* t = truck->GetComponent<Truck>()) upgrades->magnetArm = t->magnetArm;
+}
+
 // The route generator on the controller's object with the street's block and bin templates,
 // and the lighting of the three presets.
 void AddRouteGenerator(Scene& scene) {
@@ -117,5 +137,6 @@ void BuildGarbageScene(Scene& scene) {
   AddRouteGenerator(scene);
   AddTitleText(scene);
   AddTruckAndLevers(scene);
+  AddUpgrades(scene);
   AddCashCounter(scene);
 }

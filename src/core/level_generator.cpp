@@ -9,6 +9,7 @@
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
+#include "economy/upgrade_manager.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
@@ -167,9 +168,11 @@ void LevelGenerator::SetupBlock() {
     AddTV(newBins);
     AddBriefcase(newBins);
   }
-  // Which bins the arm can lift follows the claw's upgrade level. The upgrades will apply their
-  // level here; until they exist the truck has the unupgraded claw, level 0.
-  if (M::conG) {
+  // Which bins the arm can lift follows the claw's upgrade level and the arm chosen. A street
+  // without upgrades has the unupgraded claw, level 0.
+  if (UpgradeManager* upgrades = UpgradeManager::instance.get()) {
+    upgrades->ChangeBinMass();
+  } else if (M::conG) {
     const bool magnet = Truck::instance && Truck::instance->armType == ArmType::Magnet;
     Bin::ApplyLiftableRule(M::conG->bins, 0, magnet);
   }

@@ -144,9 +144,8 @@ void Truck::SetTruckTypeAndStickers() {
       LogError(Str("Truck.Setup: body '", body.name(),
                    "' needs mesh renderers on \"TruckBack\" and \"TruckCab\""));
     Transform* stickers = bodies[i]->Find("Stickers");
-    if (StickerManager* manager =
-            stickers ? stickers->gameObject().GetComponent<StickerManager>() : nullptr)
-      manager->Setup();
+    stickerManager = stickers ? stickers->gameObject().GetComponent<StickerManager>() : nullptr;
+    if (stickerManager) stickerManager->Setup();
   }
 }
 

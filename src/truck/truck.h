@@ -24,6 +24,7 @@
 class ClawJoints;
 class LeverControl;
 class MagnetArm;
+class StickerManager;
 class Sucker;
 
 class Truck : public Component {
@@ -98,6 +99,7 @@ class Truck : public Component {
   Ref<ParticleSystem> frenzySparkles;
   Ref<AudioSource> frenzyMusic;
   Ref<MeshRenderer> cabRenderer, backRenderer;
+  Ref<StickerManager> stickerManager;  // the chosen body's; shows the claw's upgrade level
   Ref<GameObject> currentTruckMesh;
 
  private:

@@ -1,0 +1,128 @@
+// UpgradeManager: the current truck's nine upgrades, bought one sub-level step at a time with
+// cash, and their effects on the truck: drive force (Speed), the backboard (Board), the sucker's
+// pull (Sucker), the bin kinds the claw lifts (ClawArm), the magnet arm and how many bins it
+// holds (MagnetArm), the vacuum's pick interval (Vacuum). It also chooses between the claw and
+// the magnet and switches the automatic mode.
+//
+// One per street scene. Setup runs from the street controller's setup after the save has been
+// applied; every run then starts with the claw chosen and the automatic mode off.
+//
+// Prices: a step costs the level's authored price times the truck's cost factor (x1, x6, x12),
+// divided by the level's sub-level count, rounded to a whole number, halves to even. A purchase
+// the player cannot afford, of an upgrade already at its maximum level, or of a type the truck
+// has no upgrade of, changes nothing and returns 0.
+//
+// Not built yet, each a warning once per run when it would act: the auto pilot (the automatic
+// mode, AutoDrive, AutoMagnet), the birds, the HUD's arm and auto buttons, the upgrade sounds
+// and haptic pulses, the analytics upgrade event and the tutorial's upgrade steps.
+#pragma once
+
+#include <array>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/types.h"
+#include "economy/upgrade.h"
+#include "engine/scene.h"
+#include "engine/signal.h"
+
+class MagnetArm;
+class Truck;
+class Vacuum;
+
+class UpgradeManager : public Component {
+ public:
+  // The first UpgradeManager created; a later one does not replace it.
+  static inline Ref<UpgradeManager> instance;
+
+  // Purchase results.
+  static constexpr int kNotBought = 0;
+  static constexpr int kStepBought = 1;
+  static constexpr int kLevelRose = 2;
+
+  static constexpr float kParticleSeconds = 2;
+  static constexpr float kAutoMagnetRadius = 3;
+  static constexpr int kAutoClawLevel = 4;    // the claw's automatic mode comes on here
+  static constexpr int kAutoMagnetLevel = 3;  // the magnet is chosen and its mode comes on here
+
+  void Awake() override;
+  // The developer keys: 1 raises the MagnetArm level, 2 the ClawArm level, Y chooses the claw,
+  // U the magnet.
+  void Update() override;
+
+  void Setup();
+
+  // A copy of truck `index`'s list (empty without a LevelManager).
+  std::vector<std::shared_ptr<Upgrade>> GetStageUpgrades(int index) const;
+  Upgrade* GetUpgrade(UpgradeTypes type) const;
+  const UpgradeData* GetUpgradeData(UpgradeTypes type) const;
+  float GetSubLevelCost(const Upgrade& u) const;
+  // kNotBought, kStepBought, or kLevelRose when the step completed the level. Free: price 0.
+  int AttemptUpgradePurchase(UpgradeTypes type, bool isFree);
+  // Some upgrade below its maximum level has a level price (before the truck's factor) the
+  // balance covers.
+  bool UpgradeReady() const;
+  void UpgradeEffect(Upgrade& u, bool fx);
+
+  // 0 the claw, 1 the magnet; any other index changes nothing but still refreshes.
+  void ArmToggle(int index);
+  void PressedAuto() { ToggleAutoClaw(); }
+  void ToggleAutoClaw();
+  void TurnOnAuto();
+  void TurnOffAuto();
+  // The chosen arm's upgrade is at its maximum level.
+  bool IsAutoAvailable() const;
+  bool autoActive() const { return autoActive_; }
+
+  // Makes every live bin of the street liftable or not for the claw level and the arm chosen.
+  void ChangeBinMass();
+  void ChangeMagnetLimit();
+  void UpdateStickers();
+  void LoadArm();
+
+  void SetupButtons();
+  void SetupAutoButton();
+  void SetupArmButtons();
+  void HideButtons();
+
+  // Writes 0 under each type's preference key, re-applies every effect without the visual
+  // effect and chooses the claw; the levels themselves stay.
+  void ResetUpgrades();
+
+  static float GetPercent(int value, int maxValue);
+
+  Signal<Upgrade&> onUpgraded;  // after every level rise, once the effect is applied
+  Ref<Truck> truck;
+  Ref<Transform> backboard;  // the board the Board upgrade fits (authored)
+  Ref<Vacuum> vacuum;
+  Ref<MagnetArm> magnetArm;
+  std::array<Ref<GameObject>, 2> autoImages;  // the auto button's "on" and "off" images
+  Prefab upgradeParticle;                     // shown where an upgrade takes effect
+  std::vector<UpgradeData> upgradeData;
+  std::vector<std::shared_ptr<Upgrade>> upgrades;  // the current truck's, in the stage's order
+  Ref<GameObject> clawButton, magnetButton, autoButton;
+
+ private:
+  void Upgraded(Upgrade& u);
+  void ShowEffect(const Transform* anchor);
+  void ApplySpeed(const Upgrade& u);
+  void ApplyBoard(const Upgrade& u);
+  void ApplySucker(const Upgrade& u);
+  void ApplyClawArm(const Upgrade& u);
+  void ApplyMagnetArm(const Upgrade& u);
+  void ApplyVacuum(const Upgrade& u);
+  void ApplyBirds(const Upgrade& u);
+  bool MagnetChosen() const;
+  int LevelOf(UpgradeTypes type) const;
+  void FindButtons();
+  void WarnNoButton(const char* name);
+  // Logs `text` as a warning the first time `key` is seen in this run.
+  void WarnOnce(const std::string& key, const std::string& text);
+
+  std::vector<ScopedConnection> connections_;
+  std::set<std::string> warned_;
+  bool autoActive_ = false;
+  bool buttonsSearched_ = false;
+};
