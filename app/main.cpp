@@ -7,6 +7,7 @@
 
 #include "content/content.h"
 #include "debug/debug_control.h"
+#include "economy/upgrade_manager.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -50,6 +51,22 @@ void QuitOnSignals() {
   for (int signal : {SIGTERM, SIGINT}) sigaction(signal, &action, nullptr);
 }
 
+// [development flags: --upgrade]
+
+// Installs the --upgrade purchases; false (with the message printed) for an unknown type or a bad
+// level.
+bool ApplyStartingUpgrades(const Options& opts) {
+  for (const auto& [type, level] : opts.upgrades) {
+    std::string error;
+    if (!UpgradeManager::AddStartingLevel(type, level, error)) {
+      std::fprintf(stderr, "kerbside: --upgrade %s=%s: %s\n", type.c_str(), level.c_str(),
+                   error.c_str());
+      return false;
+    }
+  }
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -72,7 +89,7 @@ int main(int argc, char** argv) {
   config.dataDir = opts.dataDir;
   Engine engine(config);
   RegisterContent(engine);
-  if (!ApplyDebugSwitches(opts)) return 2;
+  if (!ApplyDebugSwitches(opts) || !ApplyStartingUpgrades(opts)) return 2;
 
   RenderService* renderer = nullptr;
   if (opts.headless) {

@@ -13,7 +13,8 @@ bool ParseNumber(const std::string& text, T& out) {
 
 std::string UsageText() {
   return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
-         "               [--debug NAME=VALUE]... [--restart-every N] [--screenshot FILE]\n"
+         "               [--debug NAME=VALUE]... [--upgrade TYPE=LEVEL]...\n"
+         "               [--restart-every N] [--screenshot FILE]\n"
          "               [--scene NAME]\n"
          "  --headless     no window; every frame lasts 1/60 s of game time\n"
          "  --frames N     quit after N frames\n"
@@ -21,6 +22,8 @@ std::string UsageText() {
          "  --data-dir D   folder for saves and preferences (default $XDG_DATA_HOME/kerbside)\n"
          "  --debug NAME=VALUE   set one debug switch for this run (repeatable), e.g.\n"
          "                 --debug bonusLevel=Eggs --debug moreBins=true\n"
+         "  --upgrade TYPE=LEVEL buy the current truck's upgrade up to LEVEL, free, at the start\n"
+         "                 of every run (repeatable), e.g. --upgrade Speed=2 --upgrade ClawArm=3\n"
          "  --restart-every N    restart the run every N frames (a reload leak check); the\n"
          "                 headless summary then counts the restarts and the longest reload\n"
          "  --screenshot FILE    write the last of --frames N frames as a PNG file (needs the\n"
@@ -76,6 +79,15 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.debugSwitches.emplace_back(v->substr(0, eq), v->substr(eq + 1));
+    } else if (a == "--upgrade") {
+      const std::string* v = value("--upgrade");
+      if (!v) return std::nullopt;
+      const size_t eq = v->find('=');
+      if (eq == std::string::npos || eq == 0) {
+        error = "--upgrade takes TYPE=LEVEL, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.upgrades.emplace_back(v->substr(0, eq), v->substr(eq + 1));
     } else if (a == "--restart-every") {
       const std::string* v = value("--restart-every");
       if (!v) return std::nullopt;

@@ -16,6 +16,8 @@ struct Options {
   bool help = false;
   // --debug name=value, in the order given; the game checks names and values.
   std::vector<std::pair<std::string, std::string>> debugSwitches;
+  // --upgrade TYPE=LEVEL, in the order given; the game checks types and levels.
+  std::vector<std::pair<std::string, std::string>> upgrades;
   int restartEvery = 0;           // --restart-every N: restart the run every N frames (0: never)
   std::string screenshot;         // --screenshot FILE: the last frame as PNG (empty: none)
   std::string scene = "Garbage";  // --scene NAME: the scene to start in

@@ -1,6 +1,8 @@
 #include "economy/upgrade_manager.h"
 
 #include <algorithm>
+#include <charconv>
+#include <optional>
 #include <cmath>
 #include <utility>
 
@@ -82,6 +84,41 @@ void UpgradeManager::Setup() {
   SetupButtons();
   Log(Str("UpgradeManager: truck ", stage, " upgrades (level.sub-level): ",
           levels.empty() ? "none" : levels));
+  BuyStartingLevels();
+}
+
+bool UpgradeManager::AddStartingLevel(std::string_view type, std::string_view level,
+                                      std::string& error) {
+  const std::optional<UpgradeTypes> t = UpgradeTypeFromName(type);
+  if (!t) {
+    error = Str("no upgrade is named '", type,
+                "' (Speed, Board, Sucker, ClawArm, MagnetArm, Vacuum, AutoDrive, AutoMagnet, "
+                "Birds)");
+    return false;
+  }
+  int n = -1;
+  const auto [end, ec] = std::from_chars(level.data(), level.data() + level.size(), n);
+  if (ec != std::errc() || end != level.data() + level.size() || n < 0) {
+    error = Str("upgrade ", type, " takes a level of 0 or more, not '", level, "'");
+    return false;
+  }
+  startingLevels_.emplace_back(*t, n);
+  return true;
+}
+
+void UpgradeManager::BuyStartingLevels() {
+  for (const auto& [type, target] : startingLevels_) {
+    Upgrade* u = GetUpgrade(type);
+    if (!u) {
+      LogError(Str("UpgradeManager: --upgrade ", ToName(type), ": this truck has no such upgrade"));
+      continue;
+    }
+    if (target > u->level.max)
+      LogWarning(Str("UpgradeManager: --upgrade ", ToName(type), "=", target, ": the maximum is ",
+                     u->level.max, "; bought up to it"));
+    while (u->Level() < target && !u->IsMaxed())
+      if (AttemptUpgradePurchase(type, true) == kNotBought) break;
+  }
 }
 
 void UpgradeManager::LoadArm() {

@@ -21,6 +21,8 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/types.h"
@@ -93,6 +95,12 @@ class UpgradeManager : public Component {
 
   static float GetPercent(int value, int maxValue);
 
+  // For development, `kerbside --upgrade Speed=2`: at the end of every Setup the current truck's
+  // upgrade of that type is bought free, step by step, up to that level (never lowered, and
+  // never past the maximum). Checks and records it; false with `error` set when refused.
+  static bool AddStartingLevel(std::string_view type, std::string_view level, std::string& error);
+  static void ClearStartingLevels() { startingLevels_.clear(); }
+
   Signal<Upgrade&> onUpgraded;  // after every level rise, once the effect is applied
   Ref<Truck> truck;
   Ref<Transform> backboard;  // the board the Board upgrade fits (authored)
@@ -121,6 +129,9 @@ class UpgradeManager : public Component {
   // Logs `text` as a warning the first time `key` is seen in this run.
   void WarnOnce(const std::string& key, const std::string& text);
 
+  void BuyStartingLevels();
+
+  static inline std::vector<std::pair<UpgradeTypes, int>> startingLevels_;
   std::vector<ScopedConnection> connections_;
   std::set<std::string> warned_;
   bool autoActive_ = false;

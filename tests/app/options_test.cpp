@@ -11,6 +11,11 @@ TEST(Options, ParsesEveryFlag) {
   EXPECT_EQ(o->seed, 42u);
   EXPECT_TRUE(o->seedGiven);
   EXPECT_EQ(o->dataDir, "/tmp/x");
+
+  o = ParseOptions({"--upgrade", "Speed=2", "--upgrade", "ClawArm=4"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->upgrades, (std::vector<std::pair<std::string, std::string>>{{"Speed", "2"},
+                                                                          {"ClawArm", "4"}}));
 }
 
 TEST(Options, RejectsBadInputWithAReason) {
@@ -25,6 +30,8 @@ TEST(Options, RejectsBadInputWithAReason) {
       {{"--seed", "abc"}, "--seed"},
       {{"--data-dir", ""}, "--data-dir"},
       {{"--fly"}, "unknown flag '--fly'"},
+      {{"--upgrade", "Speed"}, "TYPE=LEVEL"},
+      {{"--upgrade"}, "needs a value"},
   };
   for (const Case& c : cases) {
     std::string error;

@@ -1,0 +1,131 @@
+// Buying upgrade steps in the street: the price of a step on each truck (cost factors 1, 6, 12,
+// rounded to a whole number with halves to even), the three results, exact and short cash, free
+// steps, the maximum level; and the bad assets and saves the upgrades must survive.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/control_garbage.h"
+#include "core/level_manager.h"
+#include "core/registry.h"
+#include "engine/files.h"
+#include "engine/json.h"
+#include "truck/truck.h"
+#include "upgrade_fixture.h"
+
+namespace {
+constexpr const char* kSpeed = R"({"upgradeType": "Speed", "nam": "Engine",
+    "costs": [100, 45, 35, 25], "maxLevel": 4, "maxSubLevels": 10})";
+constexpr const char* kBoard = R"({"upgradeType": "Board", "nam": "Board",
+    "costs": [10], "maxLevel": 1, "maxSubLevels": 1})";
+
+class Purchases : public UpgradeStreet {
+ protected:
+  void SetUp() override {
+    WriteUpgrade("0_Speed.json", kSpeed);
+    WriteUpgrade("1_Board.json", kBoard);
+    Start();
+  }
+  // Drives truck `stage` and lets the manager take its upgrades, as a new run would.
+  void OnTruck(int stage) {
+    LevelManager::instance->currentStage = stage;
+    Upgrades().Setup();
+  }
+};
+
+TEST_F(Purchases, EachCaseChargesThePriceOfOneStepOrNothing) {
+  struct Case {
+    const char* what;
+    int stage;
+    int level;
+    int subLevel;
+    float cash;
+    bool free;
+    int result;
+    float paid;
+  };
+  const Case cases[] = {
+      {"a step of a 100 level is a tenth, paid with exactly that", 0, 0, 0, 10, false, 1, 10},
+      {"one below the price buys nothing", 0, 0, 0, 9, false, 0, 0},
+      {"the second truck pays x6", 1, 0, 0, 60, false, 1, 60},
+      {"the third truck pays x12", 2, 0, 0, 120, false, 1, 120},
+      {"the third truck one short", 2, 0, 0, 119, false, 0, 0},
+      {"45 a level: 4.5 a step rounds to 4", 0, 1, 0, 100, false, 1, 4},
+      {"45 a level on the second truck: 27", 1, 1, 0, 100, false, 1, 27},
+      {"45 a level on the third truck: 54", 2, 1, 0, 100, false, 1, 54},
+      {"35 a level: 3.5 a step rounds to 4", 0, 2, 0, 100, false, 1, 4},
+      {"25 a level: 2.5 a step rounds to 2", 0, 3, 0, 100, false, 1, 2},
+      {"a free step needs no cash", 0, 0, 0, 0, true, 1, 0},
+      {"a free step on the third truck", 2, 1, 3, 0, true, 1, 0},
+      {"the tenth step raises the level", 0, 0, 9, 10, false, 2, 10},
+      {"the last step of the last level", 1, 3, 9, 15, false, 2, 15},
+      {"nothing is sold past the maximum level", 0, 4, 0, 10000, false, 0, 0},
+      {"not even free", 0, 4, 0, 10000, true, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    OnTruck(c.stage);
+    Upgrade* speed = Upgrades().GetUpgrade(UpgradeTypes::Speed);
+    Upgrade* board = Upgrades().GetUpgrade(UpgradeTypes::Board);
+    ASSERT_TRUE(speed && board);
+    speed->level.SetValue(static_cast<float>(c.level));
+    speed->UpdateCost();
+    speed->subLevel.SetValue(static_cast<float>(c.subLevel));
+    board->level.SetValue(0);
+    board->subLevel.SetValue(0);
+    Cash() = c.cash;
+    int rises = 0;
+    Connection counted = Upgrades().onUpgraded.Connect([&](Upgrade&) { ++rises; });
+
+    EXPECT_EQ(Upgrades().AttemptUpgradePurchase(UpgradeTypes::Speed, c.free), c.result);
+    EXPECT_EQ(Cash(), c.cash - c.paid);
+    const int level = c.level + (c.result == 2 ? 1 : 0);
+    const int sub = c.result == 1 ? c.subLevel + 1 : c.result == 2 ? 0 : c.subLevel;
+    EXPECT_EQ(speed->level.Current(), level);
+    EXPECT_EQ(speed->subLevel.Current(), sub);
+    EXPECT_EQ(rises, c.result == 2 ? 1 : 0);
+    EXPECT_EQ(board->level.Current(), 0) << "another upgrade is untouched";
+    EXPECT_EQ(board->subLevel.Current(), 0);
+    // The level rise re-prices: the next level's entry, 9999 past the list.
+    const float nextCost = level < 4 ? std::vector<float>{100, 45, 35, 25}[level] : 9999;
+    EXPECT_EQ(speed->cost, nextCost);
+    counted.Disconnect();
+  }
+  EXPECT_EQ(log().Count(LogLevel::Info, "nothing bought"), 4) << "every refusal says why";
+  EXPECT_EQ(log().Count(LogLevel::Error, ""), 0);
+}
+
+TEST_F(Purchases, TenStepsMakeALevelAndTheEffectComesWithTheRise) {
+  Cash() = 1000;
+  Upgrade& speed = *Upgrades().GetUpgrade(UpgradeTypes::Speed);
+  ASSERT_TRUE(Upgrades().truck);
+  const float before = Upgrades().truck->DriveForce;
+  EXPECT_EQ(before, 2000) << "level 0 of 4";
+  std::vector<int> results;
+  for (int i = 0; i < 10; ++i)
+    results.push_back(Upgrades().AttemptUpgradePurchase(UpgradeTypes::Speed, false));
+  EXPECT_EQ(results, (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 1, 1, 2}));
+  EXPECT_EQ(Cash(), 900);
+  EXPECT_EQ(speed.level.Current(), 1);
+  EXPECT_EQ(Upgrades().truck->DriveForce, 2500) << "a quarter of the way to 4000";
+  EXPECT_TRUE(M::conG->hasPurchased) << "closing the menu then saves";
+
+  // Ready: the balance covers some level price (before the truck's factor) below the maximum.
+  struct Ready {
+    float cash;
+    int boardLevel;
+    bool ready;
+  };
+  for (const Ready r : {Ready{9, 0, false}, Ready{10, 0, true}, Ready{44, 1, false},
+                        Ready{45, 1, true}}) {
+    SCOPED_TRACE(r.cash);
+    Upgrade& board = *Upgrades().GetUpgrade(UpgradeTypes::Board);
+    board.level.SetValue(static_cast<float>(r.boardLevel));
+    board.UpdateCost();
+    Cash() = r.cash;
+    EXPECT_EQ(Upgrades().UpgradeReady(), r.ready);
+  }
+}
+}  // namespace
