@@ -3,6 +3,7 @@
 // steps, the maximum level; and the bad assets and saves the upgrades must survive.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "core/registry.h"
 #include "engine/files.h"
 #include "engine/json.h"
+#include "persistence/save_handler.h"
 #include "truck/truck.h"
 #include "upgrade_fixture.h"
 
@@ -127,5 +129,73 @@ TEST_F(Purchases, TenStepsMakeALevelAndTheEffectComesWithTheRise) {
     Cash() = r.cash;
     EXPECT_EQ(Upgrades().UpgradeReady(), r.ready);
   }
+}
+}  // namespace
+
+namespace {
+// Broken assets and a save that no longer fits them: each is a clear log line, the upgrade
+// clamped or skipped, the rest of the progress and the cash untouched.
+TEST_F(UpgradeStreet, BadAssetsAndSavesAreClampedOrSkippedAndNothingElseIsLost) {
+  WriteUpgrade("0_Speed.json", R"({"upgradeType": "Speed", "nam": "Engine",
+      "costs": [100, 200, 300], "maxLevel": 3})");
+  WriteUpgrade("1_Board.json", R"({"nam": "Board without a type", "costs": [10], "maxLevel": 1})");
+  WriteUpgrade("2_Sucker.json", R"({"upgradeType": "Sucker", "nam": "Sucker",
+      "costs": [], "maxLevel": 2})");
+  WriteUpgrade("3_ClawArm.json", R"({"upgradeType": "ClawArm", "nam": "Claw",
+      "costs": [150, 400, 900, 2000], "maxLevel": 4})");
+  WriteUpgrade("3_ClawArm_copy.json", R"({"upgradeType": "ClawArm", "nam": "Claw again",
+      "costs": [1, 1, 1, 1], "maxLevel": 4})");
+  WriteUpgrade("4_Wings.json", R"({"upgradeType": "Wings", "nam": "Wings",
+      "costs": [5], "maxLevel": 1})");
+  // Speed saved past the maximum of this build, ClawArm with too many steps, Birds (an asset
+  // this build lacks) with progress of its own.
+  WriteSave(R"({"dataVersion":1,"gameStages":[{"index":0,"maxRoute":2,"upgrades":[
+      {"ID":0,"currentLevel":5,"subLevel":1},{"ID":3,"currentLevel":1,"subLevel":14},
+      {"ID":8,"currentLevel":2,"subLevel":3}],"isUnlocked":true,"skinsUnlocked":["Green"],
+      "currentSkin":"Green"}],"currentRouteLevel":2,"currentGameStage":0,"currency":500,
+      "tutorialComplete":true})");
+  Start();
+
+  for (const char* line : {"1_Board.json: field 'upgradeType': missing",
+                           "2_Sucker.json: field 'costs': lists no price",
+                           "4_Wings.json: field 'upgradeType': 'Wings' is not an upgrade type",
+                           "'Claw again' is a second asset of type ClawArm; the first, 'Claw'"})
+    EXPECT_EQ(log().Count(LogLevel::Error, line), 1) << line;
+  for (const char* line : {"no asset of type Board", "no asset of type Sucker",
+                           "saved level 5 of Speed is outside 0 to 3; loaded as 3",
+                           "saved sub-level 14 of ClawArm is outside 0 to 10; loaded as 10",
+                           "saved upgrade Birds has no asset in this build"})
+    EXPECT_EQ(log().Count(LogLevel::Warning, line), 1) << line;
+
+  const std::vector<std::shared_ptr<Upgrade>>& list = Upgrades().upgrades;
+  ASSERT_EQ(list.size(), 2u) << "Speed and the first ClawArm";
+  EXPECT_EQ(list[0]->upgradeType, UpgradeTypes::Speed);
+  EXPECT_EQ(list[1]->upgradeData.nam, "Claw");
+  EXPECT_EQ(list[0]->level.Current(), 3);
+  EXPECT_EQ(list[1]->level.Current(), 1);
+  EXPECT_EQ(Cash(), 500);
+  EXPECT_EQ(LevelManager::instance->currentLevel, 2) << "the rest of the save is loaded";
+
+  // Buying what cannot be bought changes nothing.
+  log().Clear();
+  for (UpgradeTypes t : {UpgradeTypes::Board, UpgradeTypes::Sucker, UpgradeTypes::Speed})
+    EXPECT_EQ(Upgrades().AttemptUpgradePurchase(t, false), UpgradeManager::kNotBought);
+  EXPECT_EQ(log().Count(LogLevel::Error, "this truck has no Board upgrade"), 1);
+  EXPECT_EQ(log().Count(LogLevel::Error, "this truck has no Sucker upgrade"), 1);
+  EXPECT_EQ(log().Count(LogLevel::Info, "Speed is at its maximum level 3; nothing bought"), 1);
+  EXPECT_EQ(Cash(), 500);
+  // The full ClawArm level completes with the next step: the claw rises to level 2.
+  EXPECT_EQ(Upgrades().AttemptUpgradePurchase(UpgradeTypes::ClawArm, false),
+            UpgradeManager::kLevelRose);
+  EXPECT_EQ(Cash(), 460);
+  EXPECT_EQ(list[0]->level.Current(), 3) << "the other upgrade is untouched";
+
+  // The save keeps every upgrade, the one without an asset as it was.
+  SaveHandler::instance->SaveToJson();
+  const std::optional<std::string> text = Files::ReadText(dir + "/Saves/save.txt");
+  ASSERT_TRUE(text);
+  const Json saved = ParseJson(*text).value_or(Json())["gameStages"][0]["upgrades"];
+  EXPECT_EQ(saved, Json::parse(R"([{"ID":0,"currentLevel":3.0,"subLevel":1.0},
+      {"ID":3,"currentLevel":2.0,"subLevel":0.0},{"ID":8,"currentLevel":2.0,"subLevel":3.0}])"));
 }
 }  // namespace
