@@ -360,8 +360,8 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
 void AddBackboard(Scene& scene, GameObject& root, Truck& truck) {
   constexpr float kHeight = 1.5f;  // at scale 1; the upgrade scales it 0.3 to 1.2
   const float length = kHopperBack - kHopperFront + 0.1f;
-  GameObject* board = Child(scene, "Backboard", root.transform(),
-                            {kHopperX, kHopperTop, -kHalfWidth + 0.05f});
+  GameObject* board =
+      Child(scene, "Backboard", root.transform(), {kHopperX, kHopperTop, -kHalfWidth + 0.05f});
   std::vector<MeshPart> bars;
   for (float x : {-length / 2, length / 2})
     bars.push_back({Meshes::Box({0.08f, kHeight, 0.08f}), At({x, kHeight / 2, 0})});

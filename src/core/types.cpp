@@ -11,7 +11,8 @@ constexpr std::array<std::string_view, 9> kSkinNames = {
     "Green", "Red", "Blue", "Pink", "Silver", "Gold", "Leopard", "Flames", "Tron"};
 constexpr std::array<std::string_view, 4> kLightNames = {"Day", "Sunset", "Night", "None"};
 constexpr std::array<std::string_view, kUpgradeTypeCount> kUpgradeNames = {
-    "Speed", "Board", "Sucker", "ClawArm", "MagnetArm", "Vacuum", "AutoDrive", "AutoMagnet", "Birds"};
+    "Speed",  "Board",     "Sucker",     "ClawArm", "MagnetArm",
+    "Vacuum", "AutoDrive", "AutoMagnet", "Birds"};
 
 template <typename Enum, size_t N>
 std::string_view NameIn(const std::array<std::string_view, N>& names, Enum value) {

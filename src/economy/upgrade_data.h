@@ -12,8 +12,8 @@ class JsonReader;
 
 struct UpgradeData {
   UpgradeTypes upgradeType = UpgradeTypes::Speed;  // authored by member name, "Speed"
-  float baseCost = 0;             // kept for the authors; prices come from `costs`
-  std::string icon;               // sprite name in the upgrade menu
+  float baseCost = 0;                              // kept for the authors; prices come from `costs`
+  std::string icon;                                // sprite name in the upgrade menu
   std::string nam;                // the name reported with the analytics upgrade event
   std::vector<std::string> desc;  // one per level; the menu shows entry min(level, count - 1)
   // Price of each level step before the truck's cost factor, indexed by the current level:

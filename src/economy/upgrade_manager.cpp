@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
-#include <optional>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "core/control_garbage.h"
@@ -82,8 +82,8 @@ void UpgradeManager::Setup() {
   TurnOffAuto();
   if (LevelOf(UpgradeTypes::Vacuum) == 0 && vacuum) vacuum->gameObject().SetActive(false);
   SetupButtons();
-  Log(Str("UpgradeManager: truck ", stage, " upgrades (level.sub-level): ",
-          levels.empty() ? "none" : levels));
+  Log(Str("UpgradeManager: truck ", stage,
+          " upgrades (level.sub-level): ", levels.empty() ? "none" : levels));
   BuyStartingLevels();
 }
 
@@ -255,8 +255,8 @@ void UpgradeManager::UpgradeEffect(Upgrade& u, bool fx) {
     case UpgradeTypes::AutoDrive:
     case UpgradeTypes::AutoMagnet:
       if (u.Level() > 0)
-        WarnOnce("pilot-level", Str("UpgradeManager: ", ToName(u.upgradeType), " level ",
-                                    u.Level(), " is bought and kept, but the auto pilot that "
+        WarnOnce("pilot-level", Str("UpgradeManager: ", ToName(u.upgradeType), " level ", u.Level(),
+                                    " is bought and kept, but the auto pilot that "
                                     "uses it is not built yet"));
       break;
     case UpgradeTypes::Birds:
@@ -350,7 +350,8 @@ void UpgradeManager::ArmToggle(int index) {
     if (truck) truck->ChangeArmType(index == 1 ? ArmType::Magnet : ArmType::Claw);
     Prefs::SetInt(kEquippedArm, index);
   } else {
-    LogWarning(Str("UpgradeManager.ArmToggle: ", index, " is no arm (0 claw, 1 magnet); unchanged"));
+    LogWarning(
+        Str("UpgradeManager.ArmToggle: ", index, " is no arm (0 claw, 1 magnet); unchanged"));
   }
   SetupButtons();
   ChangeBinMass();
@@ -358,25 +359,28 @@ void UpgradeManager::ArmToggle(int index) {
 
 bool UpgradeManager::IsAutoAvailable() const {
   if (!truck) return false;
-  const Upgrade* u =
-      GetUpgrade(truck->armType == ArmType::Magnet ? UpgradeTypes::MagnetArm : UpgradeTypes::ClawArm);
+  const Upgrade* u = GetUpgrade(truck->armType == ArmType::Magnet ? UpgradeTypes::MagnetArm
+                                                                  : UpgradeTypes::ClawArm);
   return u && u->IsMaxed();
 }
 
 void UpgradeManager::TurnOnAuto() {
   if (magnetArm) {
     magnetArm->magnetEnabled = true;
-    if (auto* field = magnetArm->GetComponent<SphereCollider>()) field->set_radius(kAutoMagnetRadius);
+    if (auto* field = magnetArm->GetComponent<SphereCollider>())
+      field->set_radius(kAutoMagnetRadius);
   }
   autoActive_ = true;
-  WarnOnce("pilot", "UpgradeManager: the automatic mode is on, but the auto pilot is not built "
-                    "yet; the levers still work the truck");
+  WarnOnce("pilot",
+           "UpgradeManager: the automatic mode is on, but the auto pilot is not built "
+           "yet; the levers still work the truck");
 }
 
 void UpgradeManager::TurnOffAuto() {
   if (magnetArm) {
     magnetArm->magnetEnabled = true;
-    if (auto* field = magnetArm->GetComponent<SphereCollider>()) field->set_radius(kAutoMagnetRadius);
+    if (auto* field = magnetArm->GetComponent<SphereCollider>())
+      field->set_radius(kAutoMagnetRadius);
   }
   autoActive_ = false;
 }
@@ -444,8 +448,8 @@ void UpgradeManager::SetupArmButtons() {
   FindButtons();
   const Upgrade* magnet = GetUpgrade(UpgradeTypes::MagnetArm);
   const bool shown = magnet && !magnet->level.IsEmpty();
-  for (const auto& [button, name] : {std::pair{&clawButton, "ArmButtonClaw"},
-                                     std::pair{&magnetButton, "ArmButtonMagnet"}}) {
+  for (const auto& [button, name] :
+       {std::pair{&clawButton, "ArmButtonClaw"}, std::pair{&magnetButton, "ArmButtonMagnet"}}) {
     if (*button)
       (*button)->SetActive(shown);
     else if (shown)

@@ -156,8 +156,7 @@ Bin* PlaceBin(TestGame& game, int binType, float along = 0) {
 // A loose piece of rubbish at `at`, with `velocity`.
 Trash* ThrowPiece(TestGame& game, const Vector3& at, const Vector3& velocity, int variety = 0) {
   GameObject* g = nullptr;
-  Prefab p{"E2EPiece",
-           [&](Scene& s) { return g = BuildRubbish(s, RubbishVariety(variety)); }};
+  Prefab p{"E2EPiece", [&](Scene& s) { return g = BuildRubbish(s, RubbishVariety(variety)); }};
   game.scene().Instantiate(p, at, Quaternion(1, 0, 0, 0));
   g->GetComponent<Rigidbody>()->set_velocity(velocity);
   return g->GetComponent<Trash>();
@@ -166,8 +165,7 @@ Trash* ThrowPiece(TestGame& game, const Vector3& at, const Vector3& velocity, in
 // Whether a horizontal ray from the road side at `height` above the hopper's rim meets the
 // backboard.
 bool BoardBlocksAt(float height) {
-  const Vector3 from =
-      TheTruck().transform().TransformPoint({kTruckArmX, 2.0f + height, -5});
+  const Vector3 from = TheTruck().transform().TransformPoint({kTruckArmX, 2.0f + height, -5});
   RaycastHit hit;
   if (!Physics::Raycast(from, {0, 0, 1}, &hit, 4.5f, LayerMask::GetMask({"Truck"}),
                         QueryTriggerInteraction::Ignore))
@@ -375,9 +373,10 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
       std::vector<Ref<Trash>> pieces;
       const Vector3 kerb = TheTruck().transform().TransformPoint({1.6f, 0.4f, 3.2f});
       for (int i = 0; i < count; ++i) {
-        Trash* t = ThrowPiece(*game, kerb + Vector3(0.25f * static_cast<float>(i % 4), 0,
-                                                    0.25f * static_cast<float>(i / 4)),
-                              {0, 0, 0}, i);
+        Trash* t = ThrowPiece(
+            *game,
+            kerb + Vector3(0.25f * static_cast<float>(i % 4), 0, 0.25f * static_cast<float>(i / 4)),
+            {0, 0, 0}, i);
         t->OnLeftBin();  // as if tipped out of a bin
         pieces.push_back(t);
       }

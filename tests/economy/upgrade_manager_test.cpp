@@ -120,8 +120,8 @@ TEST_F(Purchases, TenStepsMakeALevelAndTheEffectComesWithTheRise) {
     int boardLevel;
     bool ready;
   };
-  for (const Ready r : {Ready{9, 0, false}, Ready{10, 0, true}, Ready{44, 1, false},
-                        Ready{45, 1, true}}) {
+  for (const Ready r :
+       {Ready{9, 0, false}, Ready{10, 0, true}, Ready{44, 1, false}, Ready{45, 1, true}}) {
     SCOPED_TRACE(r.cash);
     Upgrade& board = *Upgrades().GetUpgrade(UpgradeTypes::Board);
     board.level.SetValue(static_cast<float>(r.boardLevel));
