@@ -18,9 +18,10 @@ void EmptyChecker::OnTriggerEnter(Collider& other) {
 
 void EmptyChecker::OnTriggerExit(Collider& other) {
   if (!active) return;
-  // A piece being destroyed has no live Trash any more and is not "spilt".
+  // A piece being destroyed or switched off (with its bin, or the bin's checker) has not been
+  // spilt: it starts no out-of-bin timer.
   Trash* trash = other.gameObject().GetComponent<Trash>();
-  if (!trash) return;
+  if (!trash || !trash->isActiveAndEnabled() || trash->destroyed()) return;
   trash->OnLeftBin();
   if (bin) bin->RemoveTrash(trash);
 }
