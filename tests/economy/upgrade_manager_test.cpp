@@ -12,7 +12,9 @@
 #include "core/level_manager.h"
 #include "core/registry.h"
 #include "engine/files.h"
+#include "engine/input.h"
 #include "engine/json.h"
+#include "engine/prefs.h"
 #include "persistence/save_handler.h"
 #include "truck/truck.h"
 #include "upgrade_fixture.h"
@@ -197,5 +199,111 @@ TEST_F(UpgradeStreet, BadAssetsAndSavesAreClampedOrSkippedAndNothingElseIsLost) 
   const Json saved = ParseJson(*text).value_or(Json())["gameStages"][0]["upgrades"];
   EXPECT_EQ(saved, Json::parse(R"([{"ID":0,"currentLevel":3.0,"subLevel":1.0},
       {"ID":3,"currentLevel":2.0,"subLevel":0.0},{"ID":8,"currentLevel":2.0,"subLevel":3.0}])"));
+}
+}  // namespace
+
+namespace {
+// The arm choice, the automatic mode, the HUD's buttons, the developer keys, the backboard in
+// the basketball arena and the reset, on arm upgrades of one step a level.
+class ArmModes : public UpgradeStreet {
+ protected:
+  void SetUp() override {
+    WriteUpgrade("1_Board.json", R"({"upgradeType": "Board", "nam": "Board",
+        "costs": [1, 1, 1], "maxLevel": 3, "maxSubLevels": 1})");
+    WriteUpgrade("3_ClawArm.json", R"({"upgradeType": "ClawArm", "nam": "Claw",
+        "costs": [1, 1, 1, 1], "maxLevel": 4, "maxSubLevels": 1})");
+    WriteUpgrade("4_MagnetArm.json", R"({"upgradeType": "MagnetArm", "nam": "Magnet",
+        "costs": [1, 1, 1], "maxLevel": 3, "maxSubLevels": 1})");
+    Start();
+    Cash() = 100;
+    // Stand-ins for the HUD's buttons and the auto button's two images.
+    Scene& s = game->scene();
+    Upgrades().clawButton = s.CreateObject("ArmButtonClaw");
+    Upgrades().magnetButton = s.CreateObject("ArmButtonMagnet");
+    Upgrades().autoButton = s.CreateObject("AutoButton");
+    Upgrades().autoImages = {s.CreateObject("AutoOn"), s.CreateObject("AutoOff")};
+    Upgrades().SetupButtons();
+  }
+  void Press(KeyCode key) {
+    game->engine().input().Key(key, true);
+    game->Step();
+    game->engine().input().Key(key, false);
+    game->Step();
+  }
+  bool Shown(const Ref<GameObject>& g) const { return g && g->activeSelf(); }
+  ArmType Arm() const { return Upgrades().truck->armType; }
+};
+
+TEST_F(ArmModes, TheArmsModesAndButtonsFollowTheLevels) {
+  UpgradeManager& up = Upgrades();
+  EXPECT_FALSE(Shown(up.clawButton) || Shown(up.magnetButton) || Shown(up.autoButton))
+      << "no magnet bought: no arm buttons";
+  EXPECT_EQ(up.AttemptUpgradePurchase(UpgradeTypes::MagnetArm, false), 2);
+  EXPECT_TRUE(Shown(up.clawButton) && Shown(up.magnetButton));
+  EXPECT_FALSE(Shown(up.autoButton));
+
+  // The developer keys choose the arm as the HUD's buttons do; EquippedArm remembers it.
+  Press(KeyCode::U);
+  EXPECT_EQ(Arm(), ArmType::Magnet);
+  EXPECT_EQ(Prefs::GetInt("EquippedArm", -1), 1);
+  Press(KeyCode::Y);
+  EXPECT_EQ(Arm(), ArmType::Claw);
+  EXPECT_EQ(Prefs::GetInt("EquippedArm", -1), 0);
+
+  // The claw's last level, reached with the magnet chosen, brings back the claw in its
+  // automatic mode.
+  up.ArmToggle(1);
+  for (int i = 0; i < 3; ++i) up.AttemptUpgradePurchase(UpgradeTypes::ClawArm, false);
+  EXPECT_EQ(Arm(), ArmType::Magnet);
+  EXPECT_FALSE(up.IsAutoAvailable()) << "the magnet is not at its top level";
+  EXPECT_EQ(up.AttemptUpgradePurchase(UpgradeTypes::ClawArm, false), 2);
+  EXPECT_EQ(Arm(), ArmType::Claw);
+  EXPECT_TRUE(up.IsAutoAvailable());
+  EXPECT_TRUE(up.autoActive());
+  EXPECT_TRUE(Shown(up.autoButton));
+  EXPECT_TRUE(Shown(up.autoImages[0]) && !Shown(up.autoImages[1])) << "the 'on' image";
+  up.PressedAuto();
+  EXPECT_FALSE(up.autoActive());
+  EXPECT_TRUE(!Shown(up.autoImages[0]) && Shown(up.autoImages[1]));
+  up.ArmToggle(1);
+  EXPECT_FALSE(Shown(up.autoButton)) << "the magnet's mode is not available yet";
+  up.PressedAuto();
+  EXPECT_FALSE(up.autoActive()) << "pressing it does nothing then";
+
+  // Key 2 at the claw's maximum: the level stays, the rise is still announced.
+  int rises = 0;
+  Connection counted = up.onUpgraded.Connect([&](Upgrade&) { ++rises; });
+  Press(KeyCode::Alpha2);
+  EXPECT_EQ(rises, 1);
+  EXPECT_EQ(up.GetUpgrade(UpgradeTypes::ClawArm)->level.Current(), 4);
+  // Key 1 raises the magnet; its last level chooses it, in its automatic mode.
+  up.ArmToggle(0);
+  Press(KeyCode::Alpha1);
+  Press(KeyCode::Alpha1);
+  EXPECT_EQ(up.GetUpgrade(UpgradeTypes::MagnetArm)->level.Current(), 3);
+  EXPECT_EQ(Arm(), ArmType::Magnet);
+  EXPECT_TRUE(up.autoActive());
+  counted.Disconnect();
+
+  // The backboard: shown from its first level, never in the basketball arena.
+  Upgrade& board = *up.GetUpgrade(UpgradeTypes::Board);
+  EXPECT_FALSE(up.backboard->gameObject().activeSelf());
+  up.AttemptUpgradePurchase(UpgradeTypes::Board, false);
+  EXPECT_TRUE(up.backboard->gameObject().activeSelf());
+  EXPECT_NEAR(up.backboard->localScale().y, 0.6f, 1e-5f) << "0.3 to 1.2 over three levels";
+  M::conG->bonusLevel = BonusLevel::BasketBall;
+  up.UpgradeEffect(board, false);
+  EXPECT_FALSE(up.backboard->gameObject().activeSelf());
+  M::conG->bonusLevel = BonusLevel::None;
+
+  // The reset writes 0 under each type's key, keeps the levels and chooses the claw.
+  for (const char* key : {"Board", "ClawArm", "MagnetArm"}) Prefs::SetInt(key, 7);
+  up.ResetUpgrades();
+  for (const char* key : {"Board", "ClawArm", "MagnetArm"}) EXPECT_EQ(Prefs::GetInt(key, -1), 0);
+  EXPECT_EQ(board.level.Current(), 1);
+  EXPECT_TRUE(up.backboard->gameObject().activeSelf()) << "effects re-applied";
+  EXPECT_EQ(Arm(), ArmType::Claw);
+  EXPECT_FALSE(up.autoActive());
+  EXPECT_EQ(log().Count(LogLevel::Error, ""), 0);
 }
 }  // namespace
