@@ -106,7 +106,9 @@ void AddContents(Scene& scene, GameObject& root, const BinDef& d) {
     const int layer = i / (across * deep);
     const int ix = i % across;
     const int iz = (i / across) % deep;
-    RubbishDef piece = RubbishVariety(i);
+    RubbishDef piece = d.fill == BinFill::Balls  ? BouncyBallVariety(i)
+                       : d.fill == BinFill::Eggs ? EggVariety(i)
+                                                 : RubbishVariety(i);
     piece.size = std::min(piece.size, cell * 0.85f);
     GameObject* g = BuildRubbish(scene, piece, &contents->transform());
     g->transform().SetLocalPosition({(static_cast<float>(ix) - (across - 1) / 2.0f) * cell,

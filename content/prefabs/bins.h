@@ -14,6 +14,9 @@ class Engine;
 class GameObject;
 class Scene;
 
+// What a bin holds: rubbish, or the bonus levels' bouncy balls or eggs.
+enum class BinFill { Rubbish, Balls, Eggs };
+
 struct BinDef {
   Vector3 size{0.6f, 0.95f, 0.7f};  // outer width (x), height, depth (z) of the body, metres
   float wall = 0.05f;               // wall thickness, metres
@@ -21,6 +24,7 @@ struct BinDef {
   float lidMass = 0.5f;             // kilograms
   Color color{0.20f, 0.55f, 0.25f, 1};
   int rubbishCount = 10;  // pieces inside at spawn (0..40)
+  BinFill fill = BinFill::Rubbish;
   // Special bins hold no rubbish; Frenzy looks like a TV, Cash like a briefcase.
   bool special = false;
   SpecialBinTypes specialBinType = SpecialBinTypes::Frenzy;

@@ -23,9 +23,6 @@ constexpr Color kColors[] = {{0.72f, 0.55f, 0.35f, 1}, {0.93f, 0.93f, 0.90f, 1},
                              {0.95f, 0.82f, 0.20f, 1}, {0.25f, 0.45f, 0.85f, 1},
                              {0.55f, 0.30f, 0.60f, 1}};
 
-std::shared_ptr<Material> Paint(const Color& c) {
-  return authoring::Paint("Rubbish", c, 0.3f);
-}
 }  // namespace
 
 RubbishDef RubbishVariety(int index) {
@@ -34,6 +31,30 @@ RubbishDef RubbishVariety(int index) {
   def.shape = kShapes[i % 5];
   def.color = kColors[(i * 3) % 7];
   def.size = 0.12f + 0.02f * static_cast<float>(i % 3);
+  return def;
+}
+
+RubbishDef BouncyBallVariety(int index) {
+  constexpr Color kBright[] = {{0.95f, 0.20f, 0.25f, 1}, {0.15f, 0.55f, 0.95f, 1},
+                               {0.98f, 0.80f, 0.10f, 1}, {0.25f, 0.85f, 0.35f, 1},
+                               {0.85f, 0.30f, 0.90f, 1}, {1.00f, 0.55f, 0.10f, 1}};
+  RubbishDef def;
+  def.shape = RubbishShape::PaperBall;
+  def.color = kBright[std::max(index, 0) % 6];
+  def.size = 0.16f;
+  def.mass = 0.1f;
+  def.gloss = 0.8f;
+  return def;
+}
+
+RubbishDef EggVariety(int index) {
+  RubbishDef def;
+  def.shape = RubbishShape::Egg;
+  def.color = std::max(index, 0) % 3 == 0 ? Color{0.97f, 0.95f, 0.90f, 1}
+                                          : Color{0.80f, 0.58f, 0.38f, 1};
+  def.size = 0.15f;
+  def.mass = 0.06f;
+  def.gloss = 0.5f;
   return def;
 }
 
@@ -47,7 +68,7 @@ GameObject* BuildRubbish(Scene& scene, const RubbishDef& in, Transform* parent) 
   g->set_layer(LayerMask::NameToLayer("Rubbish"));
   const float s = def.size;
   auto* render = g->AddComponent<MeshRenderer>();
-  render->SetSharedMaterial(Paint(def.color));
+  render->SetSharedMaterial(authoring::Paint("Rubbish", def.color, def.gloss));
   switch (def.shape) {
     case RubbishShape::Carton: {
       const Vector3 box(s, s * 0.8f, s * 0.6f);
@@ -76,6 +97,15 @@ GameObject* BuildRubbish(Scene& scene, const RubbishDef& in, Transform* parent) 
           points.push_back({std::cos(a) * s * 0.3f, y, std::sin(a) * s * 0.3f});
       }
       g->AddComponent<ConvexHullCollider>()->SetPoints(std::move(points));
+      break;
+    }
+    case RubbishShape::Egg: {
+      // Taller than wide; a capsule rolls and wobbles like one.
+      render->mesh = Meshes::Compose(
+          {{Meshes::Sphere(s / 2, 12, 10), glm::scale(Matrix4x4(1.0f), Vector3(0.75f, 1, 0.75f))}});
+      auto* c = g->AddComponent<CapsuleCollider>();
+      c->set_radius(s * 0.36f);
+      c->set_height(s);
       break;
     }
     case RubbishShape::Peel: {

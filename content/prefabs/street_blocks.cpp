@@ -9,7 +9,9 @@
 #include <string>
 
 #include "content/prefabs/bins.h"
+#include "content/prefabs/bonus_arenas.h"
 #include "content/prefabs/obstacles.h"
+#include "content/prefabs/parts.h"
 #include "core/environment_lighting.h"
 #include "core/level_generator.h"
 #include "core/trigger_points.h"
@@ -45,46 +47,9 @@ constexpr float kObstacleZ = 4.7f;  // between the kerb and the bins
 constexpr float kGroundDepth = 120;
 
 using authoring::At;
+using authoring::Parts;
 
 // [SECTION] Mesh parts
-
-// Scenery composed from unit primitives: many parts, one mesh, one draw.
-class Parts {
- public:
-  void Box(const Vector3& centre, const Vector3& size, const Color& c, float rotX = 0,
-           float rotZ = 0) {
-    Matrix4x4 m = At(centre);
-    if (rotX != 0) m = glm::rotate(m, glm::radians(rotX), Vector3(1, 0, 0));
-    if (rotZ != 0) m = glm::rotate(m, glm::radians(rotZ), Vector3(0, 0, 1));
-    parts_.push_back({UnitBox(), glm::scale(m, size), c});
-  }
-  // Upright, standing on `base`.
-  void Cylinder(const Vector3& base, float radius, float height, const Color& c) {
-    parts_.push_back({UnitCylinder(),
-                      glm::scale(At(base + Vector3(0, height / 2, 0)),
-                                 Vector3(radius * 2, height / 2, radius * 2)),
-                      c});
-  }
-  void Sphere(const Vector3& centre, float radius, const Color& c) {
-    parts_.push_back({UnitSphere(), glm::scale(At(centre), Vector3(radius * 2)), c});
-  }
-  std::shared_ptr<Mesh> Build() const { return Meshes::Compose(parts_); }
-
- private:
-  static std::shared_ptr<const Mesh> UnitBox() {
-    static const std::shared_ptr<const Mesh> m = Meshes::Box({1, 1, 1});
-    return m;
-  }
-  static std::shared_ptr<const Mesh> UnitCylinder() {
-    static const std::shared_ptr<const Mesh> m = Meshes::Cylinder(0.5f, 2, 12);
-    return m;
-  }
-  static std::shared_ptr<const Mesh> UnitSphere() {
-    static const std::shared_ptr<const Mesh> m = Meshes::Sphere(0.5f, 14, 10);
-    return m;
-  }
-  std::vector<MeshPart> parts_;
-};
 
 constexpr Color kAsphalt{0.27f, 0.28f, 0.30f, 1};
 constexpr Color kPaving{0.72f, 0.71f, 0.68f, 1};
@@ -500,6 +465,8 @@ std::vector<Prefab> StreetBlockPrefabs() {
 
 void AuthorLevelGenerator(LevelGenerator& generator) {
   generator.levelBlockPrefabs = StreetBlockPrefabs();
+  generator.bonusBlockPrefabs = BonusBlockPrefabs();
+  generator.bonusBinPrefabs = BonusBinPrefabs();
   generator.binPrefabs.clear();
   for (int type = 0; type <= 9; ++type)
     generator.binPrefabs.push_back(Prefabs::Get(kBinPrefabs[type]));

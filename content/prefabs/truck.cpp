@@ -96,6 +96,33 @@ BoxCollider* Box(GameObject& g, const Vector3& centre, const Vector3& size) {
   return c;
 }
 
+// The basketball level's scoop at the arm's end, in place of the claw: a shallow open box that
+// faces straight up with the arm raised over the hopper, so a ball dropped on it rests there
+// until a flick of the arm throws it toward the kerb.
+void AddBallScoop(Scene& scene, GameObject& arm, Truck& truck) {
+  constexpr float kInner = 0.84f, kWall = 0.06f, kDepth = 0.3f;
+  // The arm raised to its travel of 110 degrees turns this direction straight up.
+  GameObject* scoop = Child(scene, "BallScoop", arm.transform(), kClawRoot);
+  scoop->transform().SetLocalRotation(Math::Euler(110, 0, 0));
+  const float half = (kInner + kWall) / 2;
+  struct Wall {
+    Vector3 centre, size;
+  };
+  const Wall walls[] = {{{0, 0, 0}, {kInner + 2 * kWall, kWall, kInner + 2 * kWall}},
+                        {{half, kDepth / 2, 0}, {kWall, kDepth, kInner}},
+                        {{-half, kDepth / 2, 0}, {kWall, kDepth, kInner}},
+                        {{0, kDepth / 2, half}, {kInner + 2 * kWall, kDepth, kWall}},
+                        {{0, kDepth / 2, -half}, {kInner + 2 * kWall, kDepth, kWall}}};
+  std::vector<MeshPart> parts;
+  for (const Wall& w : walls) {
+    Box(*Child(scene, "ScoopWall", scoop->transform(), w.centre), {0, 0, 0}, w.size);
+    parts.push_back({Meshes::RoundedBox(w.size, 0.02f, 2), At(w.centre)});
+  }
+  Draw(*scoop, Meshes::Compose(parts), Paint("BallScoop", {0.95f, 0.45f, 0.10f, 1}, 0.4f));
+  scoop->SetActive(false);
+  truck.armMeshes.push_back(scoop);
+}
+
 // [SECTION] Body models
 
 struct BodyLook {
@@ -348,6 +375,8 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   auto* magnetArm = magnet->AddComponent<MagnetArm>();
   magnetArm->binGrabber = grabberScript;
   magnet->SetActive(false);
+
+  AddBallScoop(scene, *arm, truck);
   truck.magnetArm = magnetArm;
   truck.clawLocator = &claw->transform();
   return arm;

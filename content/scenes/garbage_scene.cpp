@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/prefabs/bonus_hud.h"
 #include "content/prefabs/cash_counter.h"
 #include "content/prefabs/effects.h"
 #include "content/prefabs/street_blocks.h"
@@ -18,11 +19,14 @@
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
 #include "presentation/camera_follow.h"
+#include "street/frenzy_manager.h"
 #include "truck/magnet_arm.h"
 #include "truck/truck.h"
 #include "truck/vacuum.h"
 
 namespace {
+constexpr float kFrenzyMeterMax = 30;
+
 // The switch board with its release values: every switch off.
 void AddDebugManager(Scene& scene) {
   GameObject* debug = scene.CreateObject("DebugManager");
@@ -69,7 +73,10 @@ void AddController(Scene& scene) {
 // The cash balance, the save handler and the reader of the stored level and coins. The money
 // popup templates are authored with the HUD.
 void AddEconomyAndSave(Scene& scene) {
-  scene.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
+  GameObject* cash = scene.CreateObject("CurrencyManager");
+  cash->AddComponent<CurrencyManager>();
+  // About three bins' worth of rubbish collected during frenzies fills the meter.
+  cash->AddComponent<FrenzyManager>()->frenzyBonus.max = kFrenzyMeterMax;
   scene.CreateObject("SaveHandler")->AddComponent<SaveHandler>();
   scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
 }
@@ -139,4 +146,7 @@ void BuildGarbageScene(Scene& scene) {
   AddTruckAndLevers(scene);
   AddUpgrades(scene);
   AddCashCounter(scene);
+  if (GameObject* cash = scene.Find("CurrencyManager"))
+    if (auto* frenzy = cash->GetComponent<FrenzyManager>()) AddFrenzyBar(scene, *frenzy);
+  AddBonusMoney(scene);
 }

@@ -14,7 +14,10 @@
 #include "engine/prefs.h"
 #include "engine/time.h"
 #include "persistence/save_handler.h"
+#include "street/ball_spawner.h"
 #include "street/bin.h"
+#include "street/bonus_money_display.h"
+#include "street/frenzy_manager.h"
 #include "street/obstacle_script.h"
 #include "street/trash.h"
 #include "truck/truck.h"
@@ -97,7 +100,11 @@ void ControlGarbage::Setup() {
 }
 
 void ControlGarbage::SetBonusLevel() {
-  if (Prefs::GetInt(prefkeys::kBonusLevelOn, 0) == 1) {
+  const int bonusOn = Prefs::GetInt(prefkeys::kBonusLevelOn, 0);
+  if (bonusOn != 0 && bonusOn != 1)
+    LogWarning(Str("ControlGarbage.SetBonusLevel: \"BonusLevelOn\" holds ", bonusOn,
+                   ", neither 0 nor 1; this run is no bonus run"));
+  if (bonusOn == 1) {
     Prefs::SetInt(prefkeys::kBonusLevelOn, 0);
     int stored = Prefs::GetInt(prefkeys::kBonusCycle, bonusCycle);
     // The cycle only holds 0 or 1; anything else was written by hand, and bringing it into
@@ -117,6 +124,13 @@ void ControlGarbage::SetBonusLevel() {
     Prefs::SetInt(prefkeys::kBonusCycle, c);
   }
   if (Debug().bonusLevel != BonusLevel::None) bonusLevel = Debug().bonusLevel;
+  // A bonus level needs its arena; without one the run is an ordinary street run, so the truck,
+  // the levers and the finish all stay as the street has them.
+  if (IsBonusLevel() && M::levelGen && !M::levelGen->HasBonusBlock(bonusLevel)) {
+    LogError(Str("ControlGarbage.SetBonusLevel: no arena is authored for the bonus level ",
+                 ToName(bonusLevel), "; this run is an ordinary street run"));
+    bonusLevel = BonusLevel::None;
+  }
 }
 
 void ControlGarbage::SetTutorial() {
@@ -306,10 +320,15 @@ float ControlGarbage::CurrentCash() const {
 // [Street money events]
 
 namespace {
-// The frenzy doubles payments and waives eaten-bin charges; it is off until the frenzy manager
-// lands next to the cash manager and this reads its frenzyMode.
+// The frenzy manager beside the cash manager, or null.
+FrenzyManager* Frenzy() {
+  return CurrencyManager::instance ? CurrencyManager::instance->frenzyManager.get() : nullptr;
+}
+
+// The frenzy doubles payments and waives eaten-bin charges.
 bool FrenzyMode() {
-  return false;
+  const FrenzyManager* frenzy = Frenzy();
+  return frenzy && frenzy->frenzyMode;
 }
 
 CurrencyManager* Cash(const char* operation) {
@@ -328,7 +347,7 @@ void ControlGarbage::CollectTrash(Trash& trash) {
                       : static_cast<float>(trash.trashValue);
   if (FrenzyMode() && !IsBonusLevel()) amount *= 2;
   if (cash) cash->AddCurrency(amount, &trash.transform());
-  // The frenzy meter grows by one point here (AddToFrenzy) once the frenzy manager lands.
+  if (FrenzyManager* frenzy = Frenzy()) frenzy->AddToFrenzy();
   if (bonusLevel == BonusLevel::Balls) {
     AddToBonusNumber(amount);
     scene().Destroy(&trash.gameObject());
@@ -361,11 +380,10 @@ void ControlGarbage::AteBin(Bin& bin) {
                     eaten < std::numeric_limits<int>::max() ? eaten + 1 : eaten);
       Prefs::SetInt(prefkeys::kTVSpawnGapCount, 0);
     }
-    // The reward-offer dialog opens the special bin's offer here (AteSpecialBin with the bin's
-    // specialBinType and isFree) once the reward offers land.
     Log(Str("ControlGarbage: special bin eaten (",
             bin.specialBinType == SpecialBinTypes::Frenzy ? "Frenzy" : "Cash",
             bin.isFree ? ", free" : "", ")"));
+    GrantSpecialBin(bin);
     return;
   }
   const float base = IsBonusLevel() ? 20 : EatenBinBase(bin.binType);
@@ -382,10 +400,70 @@ void ControlGarbage::HitObstacle(ObstacleScript& obstacle) {
   cash->LoseCurrency(cash->GetTruckMultiplier(base), &obstacle.transform());
 }
 
+void ControlGarbage::GrantSpecialBin(const Bin& bin) {
+  // The reward-offer dialog asks the special bin's question once the reward offers land; until
+  // then the reward is granted at once, as the switch hideTVBriefaceBonusPopup does.
+  if (!specialBinOfferWarned_) {
+    LogWarning("ControlGarbage: no reward-offer dialog yet; special bins grant their reward "
+               "without asking");
+    specialBinOfferWarned_ = true;
+  }
+  if (bin.specialBinType == SpecialBinTypes::Frenzy) {
+    if (FrenzyManager* frenzy = Frenzy())
+      frenzy->ActivateFrenzy(true);
+    else
+      LogWarning("ControlGarbage.AteBin: no FrenzyManager beside the cash manager; no frenzy");
+  } else if (CurrencyManager* cash = Cash("AteBin")) {
+    cash->BonusBriefcaseCash();
+  }
+}
+
+void ControlGarbage::ScoreBall(BasketBall& ball) {
+  // Between the finish and the reload the run is over: a late basket must not move the total.
+  if (bonusFinished) {
+    Log(Str("ControlGarbage.ScoreBall: '", ball.gameObject().name(),
+            "' scored after the bonus level's finish; not paid"));
+    return;
+  }
+  CurrencyManager* cash = Cash("ScoreBall");
+  if (!cash) return;
+  const float amount =
+      cash->GetTruckMultiplier(static_cast<float>(CurrentRouteLevel() * 10 + 50));
+  Log(Str("ControlGarbage: basket by '", ball.gameObject().name(), "' pays ", amount));
+  cash->AddCurrency(amount);
+  AddToBonusNumber(amount);
+}
+
 void ControlGarbage::AddToBonusNumber(float valueToAdd) {
-  // The bonus-money counter (the BonusMoneyDisplay of "BonusMoney") adds valueToAdd here once
-  // the bonus levels land.
-  (void)valueToAdd;
+  if (!bonusMoneyDisplay) {
+    GameObject* display = scene().Find("BonusMoney");
+    bonusMoneyDisplay = display ? display->GetComponent<BonusMoneyDisplay>() : nullptr;
+  }
+  if (!bonusMoneyDisplay) {
+    // Eggs and SkeeBall remove their display, and eaten bins still report here.
+    if (!bonusMoneyMissingLogged_)
+      Log(Str("ControlGarbage.AddToBonusNumber: no bonus total shown in this run (",
+              ToName(bonusLevel), ")"));
+    bonusMoneyMissingLogged_ = true;
+    return;
+  }
+  bonusMoneyDisplay->AddValue(valueToAdd);
+}
+
+void ControlGarbage::CrossedBonusFinish() {
+  if (!IsBonusLevel()) {
+    LogWarning("ControlGarbage.CrossedBonusFinish: not a bonus run; ignored");
+    return;
+  }
+  if (bonusFinished) {
+    LogWarning("ControlGarbage.CrossedBonusFinish: the bonus level has already finished; "
+               "ignored");
+    return;
+  }
+  bonusFinished = true;
+  Log(Str("ControlGarbage: bonus level ", ToName(bonusLevel), " finished"));
+  if (bonusMoneyDisplay) bonusMoneyDisplay->FinishAnimation();
+  Finish();
 }
 
 void ControlGarbage::MessagePopup(const Vector3& spawnPos) {

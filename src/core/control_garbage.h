@@ -16,6 +16,8 @@ struct DebugSwitches;
 class Bin;
 class Trash;
 class ObstacleScript;
+class BasketBall;
+class BonusMoneyDisplay;
 
 // Preference keys owned by the controller.
 namespace prefkeys {
@@ -87,8 +89,14 @@ class ControlGarbage : public Component {
   void AteBin(Bin& bin);
   // The truck knocked an obstacle over: charges (route level + 1) x 10 times the payment factor.
   void HitObstacle(ObstacleScript& obstacle);
-  // Adds to the bonus-money counter of a bonus run.
+  // A basketball went through the hoop: pays (route level x 10 + 50) times the payment factor,
+  // without a popup, and adds it to the bonus total.
+  void ScoreBall(BasketBall& ball);
+  // Adds to the bonus total of a bonus run, the display of "BonusMoney", found on first use.
   void AddToBonusNumber(float valueToAdd);
+  // The bonus run's finish line or its last basketball: the total plays its finish and the run
+  // ends. Only the first call of a bonus run counts; outside bonus runs nothing happens.
+  void CrossedBonusFinish();
   // Shows the cannot-lift message popup at a world position, unrotated.
   void MessagePopup(const Vector3& spawnPos);
   // Removing a bin that is not in `bins` does nothing.
@@ -107,6 +115,8 @@ class ControlGarbage : public Component {
   bool forceTargetFramRate = true;  // at creation, ask for 60 frames per second
   bool hasPurchased = false;        // an upgrade was bought since the upgrade menu opened
   int bonusCycle = 0;
+  Ref<BonusMoneyDisplay> bonusMoneyDisplay;  // the bonus total, found on first use
+  bool bonusFinished = false;                // this bonus run has reached its finish
   // Every live bin on the street: the route generator adds each bin it creates, a bin removes
   // itself when destroyed; the truck's distance culling and the upgrades scan it.
   std::vector<Ref<Bin>> bins;
@@ -116,4 +126,9 @@ class ControlGarbage : public Component {
   static const DebugSwitches& Debug();
   int CurrentRouteLevel() const;
   float CurrentCash() const;
+  // The eaten special bin's reward: the frenzy, or the briefcase's cash.
+  void GrantSpecialBin(const Bin& bin);
+
+  bool specialBinOfferWarned_ = false;
+  bool bonusMoneyMissingLogged_ = false;
 };

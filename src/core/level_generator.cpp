@@ -103,6 +103,12 @@ Vector3 LevelGenerator::GetSpawnPoint() const {
   return newest->transform().position();
 }
 
+bool LevelGenerator::HasBonusBlock(BonusLevel level) const {
+  const int index = static_cast<int>(level) - static_cast<int>(BonusLevel::Balls);
+  return index >= 0 && static_cast<size_t>(index) < bonusBlockPrefabs.size() &&
+         bonusBlockPrefabs[static_cast<size_t>(index)];
+}
+
 int LevelGenerator::GetBonusLevelCount() const {
   const BonusLevel bonus = RunBonusLevel();
   return bonus == BonusLevel::Balls || bonus == BonusLevel::Eggs ? 4 : 0;

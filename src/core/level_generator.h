@@ -60,6 +60,8 @@ class LevelGenerator : public Component {
   Prefab GetLevelChunkPrefab();
   // Where the next block goes: kFirstBlockPosition, then the newest block's "EndPoint".
   Vector3 GetSpawnPoint() const;
+  // The arena of that bonus level is authored.
+  bool HasBonusBlock(BonusLevel level) const;
   // Bins per block in a bonus run: 4 for Balls and Eggs, 0 for the others.
   int GetBonusLevelCount() const;
 

@@ -7,6 +7,7 @@
 #include "debug/debug_control.h"
 #include "engine/log.h"
 #include "engine/random.h"
+#include "street/frenzy_manager.h"
 
 namespace {
 int CurrentStage() {
@@ -29,8 +30,6 @@ void CurrencyManager::Awake() {
     return;
   }
   instance = this;
-  // The frenzy meter's setup is scheduled here, one second after the first frame, once the
-  // frenzy manager exists.
 }
 
 bool CurrencyManager::AcceptAmount(float amount, const char* operation) {
@@ -143,8 +142,9 @@ void CurrencyManager::BonusAdCash(float prizeValue) {
 }
 
 void CurrencyManager::BuyTruck(int truckIndex) {
-  // The frenzy is switched off and the purchase reported to analytics here once the frenzy
-  // manager and the analytics exist.
+  // A new truck starts without the frenzy; its sparkles stop with the reload that follows.
+  if (frenzyManager) frenzyManager->frenzyMode = false;
+  // The purchase is reported to analytics here once the analytics exist.
   if (!LevelManager::instance) {
     LogError(Str("CurrencyManager.BuyTruck: no LevelManager, so truck ", truckIndex,
                  " has no price; nothing paid"));

@@ -13,6 +13,8 @@
 #include "engine/scene.h"
 #include "engine/signal.h"
 
+class FrenzyManager;
+
 // What the root of a money popup template offers; the HUD's popup (UIPopup) implements it and
 // shows "$" followed by the amount.
 class MoneyPopupTarget {
@@ -70,6 +72,8 @@ class CurrencyManager : public Component {
   Prefab moneyPopup;                        // popup template for gains (authored)
   Prefab penaltyPopup;                      // popup template for losses (authored)
   Ref<Transform> bonusMoneyPopupTransform;  // where bonus cash popups appear (authored)
+  // The frenzy manager on the same object; it registers itself here when it is created.
+  Ref<FrenzyManager> frenzyManager;
   bool firstChestCollected = false;
   OnCurrencyUpdated onCurrencyUpdated;  // after every change of the balance
   float currency = 0;

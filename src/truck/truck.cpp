@@ -102,10 +102,15 @@ void Truck::Setup() {
   SetTruckTypeAndStickers();
   SetupMats();
   SparklesOff();
+  if (_truckRB) bodyMass = _truckRB->mass();
   if (truck_run::IsBonusLevel(BonusLevel::BasketBall) && _truckRB)
     _truckRB->set_mass(kBasketBallMass);
-  // In the Balls bonus level the frenzy music becomes the sound manager's alternative track,
-  // once the sound manager is part of the game.
+  if (truck_run::IsBonusLevel(BonusLevel::Balls))
+    LogWarning("Truck.Setup: no sound manager yet; the Balls level keeps the usual frenzy music");
+}
+
+void Truck::RestoreBodyMass() {
+  if (_truckRB) _truckRB->set_mass(bodyMass);
 }
 
 void Truck::SetTruckTypeAndStickers() {
@@ -189,8 +194,7 @@ float Truck::BoostedDriveForce(float driveForce, bool boost) {
 void Truck::MoveTruck() {
   Rigidbody* rb = _truckRB.get();
   if (!rb) return;
-  // The frenzy speed boost joins here with the frenzy manager; until then there is none.
-  const float force = BoostedDriveForce(DriveForce, false);
+  const float force = BoostedDriveForce(DriveForce, truck_run::SpeedBoost());
   rb->AddForce({DriveForceX(_driveValue, force), 0, 0}, ForceMode::Force);
   TruckSound(Math::InverseLerp(0, kFullSoundSpeed, std::abs(rb->velocity().x)));
 

@@ -43,6 +43,8 @@ class Truck : public Component {
   void FixedUpdate() override;
 
   void Setup();
+  // The body's own mass again, after the BasketBall bonus level made it heavy.
+  void RestoreBodyMass();
   // `value` is a lever value, -1..1 (clamped); positive drives forward.
   void InputDrive(float value);
   // `value` 0..1 (clamped): 0 lowers the arm to the kerb, 1 raises it over the hopper.
@@ -101,6 +103,7 @@ class Truck : public Component {
   Ref<MeshRenderer> cabRenderer, backRenderer;
   Ref<StickerManager> stickerManager;  // the chosen body's; shows the claw's upgrade level
   Ref<GameObject> currentTruckMesh;
+  float bodyMass = 0;  // the body's authored mass, taken at setup
 
  private:
   void SetTruckTypeAndStickers();

@@ -11,6 +11,8 @@ BonusLevel CurrentBonusLevel();
 inline bool IsBonusLevel(BonusLevel level) {
   return CurrentBonusLevel() == level;
 }
+// A frenzy (or the Balls level's look of one) boosts the drive force.
+bool SpeedBoost();
 // The lever input: the LeverControl on the street controller's object, or null.
 LeverControl* Levers();
 }  // namespace truck_run
