@@ -44,8 +44,10 @@ constexpr float kTruckLaneZ = 1.05f;           // the truck's lane, world z
 
 // The basketball court, in world terms around the truck's start (local = world - 23 in x).
 constexpr float kArmX = -0.65f;     // the truck's arm plane, world x
-constexpr float kHoopZ = 8.6f;      // the ring's centre, world z, kerb side
-constexpr float kHoopY = 5.2f;      // the ring's height
+// The ring stands where a flick of the arm lever sends a ball: just past the kerb, low enough
+// that a ball knocked off the backboard drops through it.
+constexpr float kHoopZ = 6.1f;      // the ring's centre, world z, kerb side
+constexpr float kHoopY = 3.6f;      // the ring's height
 constexpr float kRingRadius = 0.6f;
 constexpr float kSpawnY = 7.5f;     // the ball chute's mouth, above the raised scoop
 constexpr float kSpawnZ = 1.3f;
@@ -418,11 +420,12 @@ GameObject* BuildBasketBallArena(Scene& scene) {
   const Color wood{0.80f, 0.55f, 0.30f, 1}, line{1, 1, 1, 1}, orange{0.95f, 0.45f, 0.10f, 1};
   Parts p, lights;
   // The court: a wooden floor between the kerb and the hoop, its key and arc.
-  p.Box({cx, kPavementTop + 0.01f, 11}, {16, 0.02f, 8}, wood);
-  p.Box({cx, kPavementTop + 0.025f, 9.2f}, {3.6f, 0.01f, 4.4f}, orange);
-  for (float side : {-1.0f, 1.0f}) p.Box({cx + side * 1.8f, kPavementTop + 0.03f, 9.2f}, {0.08f, 0.01f, 4.4f}, line);
-  p.Box({cx, kPavementTop + 0.03f, 7.0f}, {3.6f, 0.01f, 0.08f}, line);
-  Ring(p, {cx, kPavementTop + 0.03f, 7.0f}, 1.8f, 0.08f, line, true, 28);
+  p.Box({cx, kPavementTop + 0.01f, 9.5f}, {16, 0.02f, 11}, wood);
+  p.Box({cx, kPavementTop + 0.025f, 8.0f}, {3.6f, 0.01f, 4.4f}, orange);
+  for (float side : {-1.0f, 1.0f})
+    p.Box({cx + side * 1.8f, kPavementTop + 0.03f, 8.0f}, {0.08f, 0.01f, 4.4f}, line);
+  p.Box({cx, kPavementTop + 0.03f, 5.8f}, {3.6f, 0.01f, 0.08f}, line);
+  Ring(p, {cx, kPavementTop + 0.03f, 5.8f}, 1.8f, 0.08f, line, true, 28);
   // The hoop: a pole behind the backboard, the board, its square, the orange ring and a net.
   const float hz = kHoopZ, hy = kHoopY;
   p.Box({cx, (kPavementTop + hy + 1) / 2, hz + 1.9f}, {0.3f, hy + 1 - kPavementTop, 0.3f}, {0.2f, 0.2f, 0.25f, 1});

@@ -177,6 +177,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(BonusRuns, TheEggsRunUsesTheEggsBinAndAMissingBonusBlockFallsBackWithAWarning) {
   RouteRig rig(3);
   rig.con->bonusLevel = BonusLevel::Eggs;
+  rig.gen->bonusBlockPrefabs.clear();
   // Told apart by weight: the Balls stand-in is a 12 kg bin, the Eggs stand-in a 60 kg skip.
   rig.gen->bonusBinPrefabs = {Prefabs::Get("Bin_Black"), Prefabs::Get("Skip_Yellow")};
   rig.Place(4, 1);
@@ -190,6 +191,7 @@ TEST(BonusRuns, TheEggsRunUsesTheEggsBinAndAMissingBonusBlockFallsBackWithAWarni
 TEST(BonusRuns, WithoutBonusBinsTheOrdinaryBinsStayWithAWarning) {
   RouteRig rig(3);
   rig.con->bonusLevel = BonusLevel::Balls;
+  rig.gen->bonusBinPrefabs.clear();
   rig.Place(0, 1);
   const auto bins = RouteRig::BinsOf(*rig.Newest());
   EXPECT_EQ(bins.size(), 4u);
