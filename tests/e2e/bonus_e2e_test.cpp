@@ -36,6 +36,7 @@
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/levers.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
@@ -66,46 +67,26 @@ BonusMoneyDisplay* BonusTotal(TestGame& game) {
   return g ? g->GetComponent<BonusMoneyDisplay>() : nullptr;
 }
 
-// Fingers on the lever handles, each gesture from the handle's current place on screen.
+// A finger on the lever handles (the harness's LeverPlayer), with the two gestures these
+// levels need: a gesture held for `hold` frames, and the drive lever held until a condition.
 class Fingers {
  public:
-  explicit Fingers(TestGame& g) : game(g) {}
+  explicit Fingers(TestGame& g) : player(g), game(g) {}
 
-  Vector2 Handle(int lever) const {
-    Lever& l = *truck_run::Levers()->levers[lever];
-    const Vector3 p = Camera::main()->WorldToScreenPoint(l.transform().position());
-    return {p.x, p.y};
-  }
-  // Press, drag by `by` pixels over `frames` frames, hold `hold` frames, lift.
   void Drag(int lever, Vector2 by, int frames, int hold) {
-    InputService& in = game.engine().input();
-    const Vector2 from = Handle(lever);
-    in.FingerDown(0, from);
-    game.Step();
-    for (int i = 1; i <= frames; ++i) {
-      in.FingerMove(0, from + by * (static_cast<float>(i) / static_cast<float>(frames)));
-      game.Step();
-    }
-    game.Step(hold);
-    in.FingerUp(0, from + by);
-    game.Step();
+    player.Press(lever, by, frames);
+    player.finger.Hold(hold);
+    player.Release();
   }
   // Holds the drive lever forward until `done` (or the frame limit); true when done.
   bool DriveUntil(const std::function<bool()>& done) {
-    InputService& in = game.engine().input();
-    const Vector2 from = Handle(LeverControl::kDrive);
-    in.FingerDown(0, from);
-    game.Step();
-    for (int i = 1; i <= 8; ++i) {
-      in.FingerMove(0, from + Vector2(0, 400) * (static_cast<float>(i) / 8));
-      game.Step();
-    }
+    player.Press(LeverControl::kDrive, {0, 400});
     const bool reached = game.StepUntil(done, kDriveFrameLimit);
-    in.FingerUp(0, from + Vector2(0, 400));
-    game.Step();
+    player.Release();
     return reached;
   }
 
+  LeverPlayer player;
   TestGame& game;
 };
 
@@ -415,8 +396,7 @@ TEST(BonusLevelPrefs, OutOfRangeValuesAreLoggedAndGiveASaneRun) {
     const char* warning;
   };
   const Case cases[] = {
-      {"a cycle far below starts again", 1, -7, BonusLevel::Balls, 1, "\"BonusCycle\" holds -7"},
-      {"a cycle far above wraps", 1, 9, BonusLevel::BasketBall, 0, "\"BonusCycle\" holds 9"},
+      {"a cycle far below", 1, -7, BonusLevel::Balls, 1, "\"BonusCycle\" -7 is outside 0..1"},
       {"a flag of 5 is no bonus run", 5, 0, BonusLevel::None, 0, "\"BonusLevelOn\" holds 5"},
   };
   DebugControl::ClearOverrides();

@@ -22,6 +22,7 @@
 #include "street/perfect_timing_bar.h"
 #include "street/trash.h"
 #include "support/harness.h"
+#include "support/levers.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
 #include "truck/truck.h"
@@ -198,18 +199,11 @@ TEST(Frenzy, SpeedBoostTakesAWeakTruckFurther) {
     truck.DriveForce = 2000;
     if (frenzy) street.frenzy()->ActivateFrenzy(true);
     EXPECT_EQ(truck_run::SpeedBoost(), frenzy);
-    Lever& drive = *truck_run::Levers()->levers[LeverControl::kDrive];
-    const Vector3 p = Camera::main()->WorldToScreenPoint(drive.transform().position());
-    InputService& in = street.game.engine().input();
+    LeverPlayer player(street.game);
     const float x0 = truck.transform().position().x;
-    in.FingerDown(0, {p.x, p.y});
-    for (int i = 1; i <= 12; ++i) {
-      in.FingerMove(0, {p.x, p.y + 400.0f * static_cast<float>(i) / 12});
-      street.game.Step();
-    }
+    player.Press(LeverControl::kDrive, {0, 400}, 12);
     street.game.StepSeconds(3);
-    in.FingerUp(0, {p.x, p.y + 400});
-    street.game.Step();
+    player.Release();
     return x0 - truck.transform().position().x;
   };
   const float plain = driveThreeSeconds(false);
