@@ -24,9 +24,6 @@
 #include "truck/vacuum.h"
 
 namespace {
-// Preference key of the arm last chosen with ArmToggle; written only.
-constexpr const char* kEquippedArm = "EquippedArm";
-
 // The effect ranges, from level 0 to the maximum level.
 constexpr float kDriveForceMin = 2000, kDriveForceMax = 4000;
 constexpr float kBoardScaleMin = 0.3f, kBoardScaleMax = 1.2f;
@@ -348,7 +345,7 @@ void UpgradeManager::ArmToggle(int index) {
   TurnOffAuto();
   if (index == 0 || index == 1) {
     if (truck) truck->ChangeArmType(index == 1 ? ArmType::Magnet : ArmType::Claw);
-    Prefs::SetInt(kEquippedArm, index);
+    Prefs::SetInt(prefkeys::kEquippedArm, index);
   } else {
     LogWarning(
         Str("UpgradeManager.ArmToggle: ", index, " is no arm (0 claw, 1 magnet); unchanged"));

@@ -34,6 +34,13 @@ class MagnetArm;
 class Truck;
 class Vacuum;
 
+// Preference keys owned by the upgrades, all written only: the arm last chosen with ArmToggle,
+// and one per type, named after it ("Speed", ..., "Birds"; see ToName), that ResetUpgrades sets
+// to 0.
+namespace prefkeys {
+inline constexpr const char* kEquippedArm = "EquippedArm";
+}  // namespace prefkeys
+
 class UpgradeManager : public Component {
  public:
   // The first UpgradeManager created; a later one does not replace it.
