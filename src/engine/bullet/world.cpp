@@ -218,6 +218,15 @@ bool IsFinite(const Quaternion& q) {
   return std::isfinite(q.x) && std::isfinite(q.y) && std::isfinite(q.z) && std::isfinite(q.w);
 }
 
+// A world scale read back from a turned transform carries rounding in its last bits; only a real
+// change of scale rebuilds a shape or a body. (Rebuilding a body drops its joints until the next
+// flush, so a rounding difference on a swinging arm cost it its hinge for whole steps.)
+bool ScaleChanged(const Vector3& now, const Vector3& built) {
+  const Vector3 d = glm::abs(now - built);
+  const Vector3 tolerance = 1e-4f * glm::max(glm::abs(built), Vector3(1));
+  return d.x > tolerance.x || d.y > tolerance.y || d.z > tolerance.z;
+}
+
 std::unique_ptr<btConvexShape> MakeShape(const Collider::ShapeDesc& d, const Vector3& scale,
                                          const std::string& owner) {
   const btVector3 s = AbsScale(scale);
@@ -539,10 +548,12 @@ void PhysicsWorld::Flush() {
   }
   for (auto& b : bodies_)
     if (b->dirty) RebuildBody(*b);
-  for (auto& j : joints_)
-    if (j->dirty) BuildJoint(*j);
   SyncBodies();
   SyncColliders();
+  // Last: syncing may rebuild a body whose scale changed, which drops its joints; a step must
+  // never run with a joint missing.
+  for (auto& j : joints_)
+    if (j->dirty) BuildJoint(*j);
 }
 
 void PhysicsWorld::BuildShape(ColliderRecord& c, const Vector3& scale) {
@@ -634,7 +645,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
   for (ColliderRecord* c : b.solids) {
     Collider* col = c->collider.get();
     const Vector3 scale = col->transform().lossyScale();
-    if (c->shapeDirty || c->shapeScale != scale || !c->shape) BuildShape(*c, scale);
+    if (c->shapeDirty || ScaleChanged(scale, c->shapeScale) || !c->shape) BuildShape(*c, scale);
     c->layer = col->gameObject().layer();
     c->toObject = toLocal * ColliderPose(*col);
     c->version = col->transform().worldVersion();
@@ -706,7 +717,7 @@ void PhysicsWorld::RebuildBody(BodyRecord& b) {
   for (ColliderRecord* c : b.triggers) {
     Collider* col = c->collider.get();
     const Vector3 scale = col->transform().lossyScale();
-    if (c->shapeDirty || c->shapeScale != scale || !c->shape) BuildShape(*c, scale);
+    if (c->shapeDirty || ScaleChanged(scale, c->shapeScale) || !c->shape) BuildShape(*c, scale);
     c->layer = col->gameObject().layer();
     c->toObject = toLocal * ColliderPose(*col);
     c->local = toBody * c->toObject;
@@ -815,7 +826,7 @@ void PhysicsWorld::SyncBodies() {
     const uint64_t v = t->worldVersion();
     const bool teleported = v != b.version;
     if (teleported) {
-      if (t->lossyScale() != b.scale) {
+      if (ScaleChanged(t->lossyScale(), b.scale)) {
         RebuildBody(b);
       } else {
         Teleport(b, ToBt(t->position(), t->rotation()));
@@ -876,7 +887,7 @@ void PhysicsWorld::SyncColliders() {
     c.version = v;
     RemoveObjectFromWorld(c);
     c.layer = layer;
-    if (c.shapeDirty || t.lossyScale() != c.shapeScale) {
+    if (c.shapeDirty || ScaleChanged(t.lossyScale(), c.shapeScale)) {
       BuildShape(c, t.lossyScale());
       c.object->setCollisionShape(c.shape.get());
     }

@@ -40,6 +40,8 @@ inline btTransform ToBt(const Vector3& p, const Quaternion& q) {
 }
 bool IsFinite(const Vector3& v);
 bool IsFinite(const Quaternion& q);
+// Whether a world scale differs from the one a shape or body was built at by more than rounding.
+bool ScaleChanged(const Vector3& now, const Vector3& built);
 
 enum class RecordKind : int { Body = 1, Collider = 2 };
 

@@ -371,6 +371,64 @@ TEST_F(PhysicsTest, HingeLimitsStopTheArmAndTheMotorTurnsIt) {
   EXPECT_NEAR(rig.hinge->velocity(), 90, 10.0f);
 }
 
+// Sets its object back to where it stands in every physics step, as the truck's rear limit puts
+// the truck back: each set moves its children's transforms too.
+class PutBackEveryStep : public Component {
+ public:
+  void FixedUpdate() override { transform().SetPosition(transform().position()); }
+};
+
+// A sprung arm hinged to a carriage that is turned and put back into place every step, the arm
+// a child object of the carriage. The arm's world scale then reads back with rounding in its last
+// bits; the arm must keep its hinge through every step at every frame length, not hang free
+// whenever that rounding looks like a change of scale.
+class HingeOnATeleportedParent : public PhysicsTest,
+                                 public ::testing::WithParamInterface<double> {};
+
+TEST_P(HingeOnATeleportedParent, KeepsItsJointEveryStep) {
+  HingeJoint* hinge = nullptr;
+  Transform* carriage = nullptr;
+  Transform* arm = nullptr;
+  game.Build([&](Scene& s) {
+    GameObject* c = s.CreateObject("Carriage");
+    c->transform().SetPosition({0, 3, 0});
+    c->transform().SetRotation(Math::Euler(0, 37, 0));
+    auto* body = c->AddComponent<Rigidbody>();
+    body->set_mass(1000);
+    body->set_useGravity(false);
+    body->set_constraints(RigidbodyConstraints::FreezeAll);
+    c->AddComponent<BoxCollider>()->set_size({2, 0.5f, 2});
+    c->AddComponent<PutBackEveryStep>();
+    GameObject* a = s.CreateObject("Arm", &c->transform());
+    a->transform().SetLocalPosition({0, 0, 1.2f});
+    a->AddComponent<Rigidbody>()->set_mass(40);
+    auto* boom = a->AddComponent<BoxCollider>();
+    boom->set_size({0.2f, 0.2f, 2.5f});
+    boom->set_center({0, 0, 1.25f});
+    hinge = a->AddComponent<HingeJoint>();
+    hinge->set_axis({1, 0, 0});
+    hinge->set_spring({60000, 6000, -35});
+    hinge->set_useSpring(true);
+    carriage = &c->transform();
+    arm = &a->transform();
+  });
+  const double frame = GetParam();
+  float worstTwist = 0, worstAngleError = 0;
+  for (int i = 0; i < static_cast<int>(3 / frame); ++i) {
+    game.engine().Frame(frame);
+    if (i * frame < 1) continue;  // the arm swinging up to its target
+    const Vector3 axis = carriage->InverseTransformDirection(arm->right());
+    worstTwist = std::max(worstTwist, std::acos(Math::Clamp(axis.x, -1, 1)) * Math::Rad2Deg);
+    worstAngleError = std::max(worstAngleError, std::abs(hinge->angle() + 35));
+  }
+  EXPECT_LT(worstTwist, 0.5f) << "the arm stays in its hinge's plane";
+  EXPECT_LT(worstAngleError, 2.0f) << "the spring holds the arm at its target";
+  EXPECT_NEAR(arm->localPosition().z, 1.2f, 0.01f) << "the pivot stays on the carriage";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, HingeOnATeleportedParent,
+                         ::testing::Values(1.0 / 30, 1.0 / 60, 1.0 / 144));
+
 // The claw: an arm on a sprung hinge, two fingers on mirrored linear drives, a box below.
 struct ClawRig {
   HingeJoint* armHinge = nullptr;
