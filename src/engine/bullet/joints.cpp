@@ -151,14 +151,19 @@ void PhysicsWorld::ApplyJointSettings(JointRecord& j) {
     else
       c->setLimit(3, 1, -1);  // lower above upper: free
     c->setBounce(3, h->limits_.bounciness);
-    c->enableSpring(3, h->useSpring_);
+    // A sprung hinge without a motor of its own runs its spring on the axis motor, solved
+    // implicitly by UpdateHingeSpring every step; Spring2's own spring is explicit and cuts its
+    // damping to what one step carries, so a heavily damped arm swung as fast as a light one.
+    // A hinge with a motor keeps Spring2's spring beside it.
+    j.hasDrive = false;
+    j.hasHingeSpring = h->useSpring_ && !h->useMotor_;
+    c->enableSpring(3, h->useSpring_ && h->useMotor_);
     c->setStiffness(3, h->spring_.spring, false);
     c->setDamping(3, h->spring_.damper, true);
     c->setEquilibriumPoint(3, -h->spring_.targetPosition * Math::Deg2Rad);
-    c->enableMotor(3, h->useMotor_);
+    c->enableMotor(3, h->useMotor_ || j.hasHingeSpring);
     c->setTargetVelocity(3, -h->motor_.targetVelocity * Math::Deg2Rad);
-    c->setMaxMotorForce(3, h->motor_.force);
-    j.hasDrive = false;
+    c->setMaxMotorForce(3, h->useMotor_ ? h->motor_.force : 0);
   } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(joint)) {
     if (RotationLocked(*cj) != j.rowsAtCentreOfMass) {
       // Where the linear axes act is chosen when the constraint is built (see BuildJoint).
@@ -167,6 +172,7 @@ void PhysicsWorld::ApplyJointSettings(JointRecord& j) {
       return;
     }
     j.hasDrive = false;
+    j.hasHingeSpring = false;
     for (int i = 0; i < 6; ++i) {
       float lo = 1, hi = -1;  // free
       switch (cj->motion_[i]) {

@@ -969,6 +969,7 @@ void PhysicsWorld::UpdateDrives() {
   const float dt = static_cast<float>(Engine::Require().time().fixedDeltaTime);
   for (auto& jp : joints_) {
     JointRecord& j = *jp;
+    if (j.constraint && j.hasHingeSpring) UpdateHingeSpring(j, dt);
     if (!j.constraint || !j.hasDrive) continue;
     auto* cj = static_cast<ConfigurableJoint*>(j.joint.get());
     btGeneric6DofSpring2Constraint& c = *j.constraint;
@@ -997,6 +998,49 @@ void PhysicsWorld::UpdateDrives() {
       c.setMaxMotorForce(i, force);
     }
   }
+}
+
+namespace {
+// A body's moment of inertia about the line through `pivot` along the unit `axis`, as far as the
+// axis can turn it: infinite (returned as 0 inverse) for a body that cannot rotate about it.
+btScalar InverseInertiaAbout(const btRigidBody& body, const btVector3& pivot,
+                             const btVector3& axis) {
+  if (body.getInvMass() <= 0) return 0;
+  const btScalar inverseOwn = axis.dot(body.getInvInertiaTensorWorld() * axis);
+  if (inverseOwn <= 0) return 0;
+  btVector3 arm = body.getCenterOfMassPosition() - pivot;
+  arm -= axis * axis.dot(arm);
+  return 1 / (1 / inverseOwn + arm.length2() / body.getInvMass());
+}
+}  // namespace
+
+// A hinge's spring, solved implicitly the way the linear drives are (see UpdateDrives): this
+// step it aims the relative angular velocity w at w' = (I w + dt k e) / (I + dt d + dt^2 k), with
+// I the two bodies' inertia about the hinge line and e the angle still to go. Its torque is at
+// least what takes the bodies there and at least the spring-damper's own k e - d w, so a load
+// (a full bin at the boom's end) sags by no more than the spring says. Aiming at a velocity, it
+// can never throw the arm past its target, however stiff or damped: a heavily damped arm
+// follows its target at the overdamped pace k e / d, which an explicit spring cannot do.
+void PhysicsWorld::UpdateHingeSpring(JointRecord& j, float dt) {
+  auto* h = static_cast<HingeJoint*>(j.joint.get());
+  btGeneric6DofSpring2Constraint& c = *j.constraint;
+  c.calculateTransforms();
+  const btRigidBody& a = c.getRigidBodyA();
+  const btRigidBody& b = c.getRigidBodyB();
+  const btVector3 axis = c.getAxis(0).normalized();
+  const btVector3 pivot = c.getCalculatedTransformB().getOrigin();
+  const btScalar inverse =
+      InverseInertiaAbout(a, pivot, axis) + InverseInertiaAbout(b, pivot, axis);
+  if (inverse <= 0) return;
+  const float inertia = 1 / inverse;
+  const float k = h->spring_.spring, d = h->spring_.damper;
+  // Our angles are right-handed about the axis, Spring2's left-handed (see ApplyJointSettings).
+  const float e = h->spring_.targetPosition * Math::Deg2Rad + c.getAngle(0);
+  const float w = (b.getAngularVelocity() - a.getAngularVelocity()).dot(axis);
+  const float aimed = (inertia * w + dt * k * e) / (inertia + dt * d + dt * dt * k);
+  const float torque = std::max(inertia * std::abs(aimed - w) / dt, std::abs(k * e - d * w));
+  c.setTargetVelocity(3, -aimed);
+  c.setMaxMotorForce(3, torque);
 }
 
 // [SECTION] Contacts and messages

@@ -117,8 +117,9 @@ struct JointRecord {
   // Frames in the objects' unscaled local spaces (world space for a missing connected body).
   btTransform frameOwn = btTransform::getIdentity();
   btTransform frameConnected = btTransform::getIdentity();
-  bool dirty = true;      // constraint to (re)build
-  bool hasDrive = false;  // a configurable joint with a linear drive
+  bool dirty = true;            // constraint to (re)build
+  bool hasDrive = false;        // a configurable joint with a linear drive
+  bool hasHingeSpring = false;  // a sprung hinge without a motor: its spring runs on the motor
   // Built with the linear axes measured at the lighter body's centre of mass (every rotation
   // locked); a change of the angular motions rebuilds the constraint.
   bool rowsAtCentreOfMass = false;
@@ -229,6 +230,7 @@ class PhysicsWorld final : public EngineService {
   void DestroyJoint(JointRecord& j);
   void SyncBodies();
   void SyncColliders();
+  void UpdateHingeSpring(JointRecord& j, float dt);
   void UpdateDrives();
   void WriteBack();
   void CollectContacts();

@@ -356,6 +356,38 @@ INSTANTIATE_TEST_SUITE_P(Targets, HingeSpring,
                                   "Degrees" + std::to_string(static_cast<int>(c.loadKg)) + "Kg";
                          });
 
+// A damper far stronger than one step could carry explicitly: the arm must move at the
+// overdamped pace k e / d (its speed falling as it closes in), never faster and never past the
+// target, at every frame length.
+class HeavilyDampedHinge : public PhysicsTest, public ::testing::WithParamInterface<double> {};
+
+TEST_P(HeavilyDampedHinge, ClosesOnItsTargetAtTheOverdampedPace) {
+  constexpr float kSpring = 60000, kDamper = 30000, kTarget = -60;
+  ArmRig rig;
+  game.Build([&](Scene& s) { rig = BuildArm(s, kSpring, kDamper, 10); });
+  game.StepSeconds(1);
+  const float start = rig.hinge->angle();
+  JointSpring spring = rig.hinge->spring();
+  spring.targetPosition = kTarget;
+  rig.hinge->set_spring(spring);
+  const double frame = GetParam();
+  float fastest = 0, furthest = 0;
+  for (double t = 0; t < 3; t += frame) {
+    game.engine().Frame(frame);
+    const float still = std::abs(kTarget - rig.hinge->angle());
+    // The pace the remaining angle allows, with a little for gravity on the load.
+    EXPECT_LE(std::abs(rig.hinge->velocity()), kSpring / kDamper * (still + 8)) << "at " << t;
+    fastest = std::max(fastest, std::abs(rig.hinge->velocity()));
+    furthest = std::min(furthest, rig.hinge->angle());
+  }
+  EXPECT_NEAR(rig.hinge->angle(), kTarget, 3.0f) << "it gets there";
+  EXPECT_GT(furthest, kTarget - 2) << "and never swings past it";
+  EXPECT_GT(fastest, 0.5f * kSpring / kDamper * std::abs(kTarget - start)) << "it starts at once";
+}
+
+INSTANTIATE_TEST_SUITE_P(FrameLengths, HeavilyDampedHinge,
+                         ::testing::Values(1.0 / 30, 1.0 / 60, 1.0 / 144));
+
 TEST_F(PhysicsTest, HingeLimitsStopTheArmAndTheMotorTurnsIt) {
   ArmRig rig;
   game.Build([&](Scene& s) { rig = BuildArm(s, 0, 0, 0); });
