@@ -20,6 +20,9 @@
 
 namespace {
 constexpr int kMaxRubbish = 40;
+// With rubbish at the default 0.6 the pair's friction is 0.15: pieces slide on a slope of 9
+// degrees, and a bin held by the raised arm, its mouth 20 degrees below level, pours out.
+constexpr float kShellFriction = 0.25f;
 
 using authoring::At;
 std::shared_ptr<Material> Paint(const Color& c, float gloss = 0.35f) {
@@ -41,7 +44,11 @@ void AddShell(Scene& scene, GameObject& root, const BinDef& d) {
   const Vector3 s = d.size;
   const float w = d.wall;
   Transform* t = &root.transform();
-  Part(scene, "Floor", t, {0, w / 2, 0}, {s.x, w, s.z});
+  // The floor is the compound's first collider, so its material is the whole shell's: smooth
+  // plastic, on which rubbish slides out of a bin tipped only a little past level.
+  Part(scene, "Floor", t, {0, w / 2, 0}, {s.x, w, s.z})
+      ->GetComponent<BoxCollider>()
+      ->set_friction(kShellFriction);
   Part(scene, "WallFront", t, {0, s.y / 2, -s.z / 2 + w / 2}, {s.x, s.y, w});
   Part(scene, "WallBack", t, {0, s.y / 2, s.z / 2 - w / 2}, {s.x, s.y, w});
   Part(scene, "WallLeft", t, {-s.x / 2 + w / 2, s.y / 2, 0}, {w, s.y, s.z - 2 * w});
@@ -69,8 +76,10 @@ void AddShell(Scene& scene, GameObject& root, const BinDef& d) {
   r->SetSharedMaterial(Paint(d.color));
 }
 
-// The lid: its own light body on a hinge along the front top edge, closed until the setup
-// sequence releases its opening limit; a tipped bin lets it fall open.
+// The lid: its own light body on a hinge along the top edge over the wheels (the kerb side),
+// closed until the setup sequence releases its opening limit. The claw tips a bin toward the
+// road side, so that hinge ends up above the mouth and the lid falls open under its own weight;
+// hinged at the mouth's lower edge it stood balanced on it and held the rubbish in.
 void AddLid(Scene& scene, GameObject& root, const BinDef& d) {
   const Vector3 s = d.size;
   GameObject* lid = scene.CreateObject("Lid", &root.transform());
@@ -89,8 +98,9 @@ void AddLid(Scene& scene, GameObject& root, const BinDef& d) {
 
   auto* hinge = root.AddComponent<HingeJoint>();
   hinge->set_connectedBody(lid->GetComponent<Rigidbody>());
-  hinge->set_anchor({0, s.y + 0.02f, -s.z / 2});
-  hinge->set_axis({1, 0, 0});
+  hinge->set_anchor({0, s.y + 0.02f, s.z / 2});
+  // Opening turns the lid's free edge up and over toward the road: a positive angle.
+  hinge->set_axis({-1, 0, 0});
   hinge->set_limits({0, 0, 0});
   hinge->set_useLimits(true);
 }

@@ -50,10 +50,18 @@ const Vector3 kCrankTop{0, kBoomHeight - kPivotHeight, kTruckClawReach - kPivotO
 const Vector3 kClawRoot{0, kClawRootHeight - kPivotHeight, kTruckClawReach - kPivotOut};
 constexpr float kBoomLength = kTruckClawReach - kPivotOut;
 constexpr float kCrankLength = kBoomHeight - kClawRootHeight;
-// The hinge spring: stiff enough to hold a full bin at the boom's end within about a degree.
-constexpr float kArmSpring = 60000, kArmDamper = 60000;
-constexpr float kArmMass = 40, kFingerMass = 3, kFingerDrag = 10;
-constexpr float kArmAngularDrag = 6, kArmDrag = 2;
+// The hinge spring: stiff enough to hold a full bin at the boom's end within a few degrees. The
+// damper makes the arm overdamped, like a hydraulic ram: it starts at once and closes on its
+// target at k e / d, so however fast the lever is pushed the bin passes level at about 60 degrees
+// a second and the rubbish pours into the hopper instead of flying across the road. At 20000 a
+// flick swung it past level at 95 degrees a second and most of a large bin's rubbish flew over
+// the truck; from 40000 the slow last degrees left a small bin's rubbish resting inside.
+constexpr float kArmSpring = 60000, kArmDamper = 30000;
+constexpr float kArmMass = 40, kFingerMass = 3;
+// Only angular drag on the arm, and none on the fingers: drag acts against motion through the
+// world, and the arm and claw travel with the truck. Linear drag on them pulled the boom's end
+// back as the truck drove, which twisted the arm out of its hinge's plane by degrees at full speed.
+constexpr float kArmAngularDrag = 6;
 // A finger's inner face stands kFingerGap outside its joint position, so the fully closed
 // target (-0.02) squeezes a 0.7 m bin with an error of a few centimetres: firm, not crushing.
 // A finger is short enough that a kerbside bin's lid, a little wider than its walls, stays above
@@ -274,9 +282,6 @@ Rigidbody* AddFinger(Scene& scene, Transform& arm, bool left, const std::shared_
                              kClawRoot + Vector3(side * kOpenFinger, 0, 0));
   auto* rb = finger->AddComponent<Rigidbody>();
   rb->set_mass(kFingerMass);
-  // The finger drive is a soft spring with little damping of its own; drag settles a finger at
-  // its target instead of letting it swing a tenth of a metre past it and back for seconds.
-  rb->set_drag(kFingerDrag);
   // The drive closes a finger at metres per second: sweep it so it stops at a bin's side.
   rb->set_collisionDetectionMode(CollisionDetectionMode::Continuous);
   const float faceX = side * (kFingerGap + kFingerThickness / 2);
@@ -308,7 +313,6 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   rb->set_mass(kArmMass);
   // The hinge spring's own damping is weak; drag makes the arm swing like a heavy hydraulic one.
   rb->set_angularDrag(kArmAngularDrag);
-  rb->set_drag(kArmDrag);
   // Set, not derived from the colliders: the grabber and magnet triggers weigh nothing. The
   // middle of the steel, riser, boom and crank weighed by length: with all of it at the boom's
   // middle, high above the line from the hinge to the claw, a fast swing down shook a held bin

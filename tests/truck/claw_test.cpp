@@ -94,11 +94,11 @@ TEST_F(ClawTest, ClosesOnABinAndHoldsItThroughTheArmsFullTravel) {
               2 * (0.35f - 0.2f), 0.06f);
 
   // Up over the hopper, down to the kerb, half way and up again, each over 0.75 s as the arm
-  // lever slides.
+  // lever slides; the overdamped arm closes on its target about two seconds later.
   const float path[] = {0, 1, 0, 0.5f, 1};
   for (int leg = 1; leg < 5; ++leg) {
     const float from = path[leg - 1], to = path[leg];
-    for (int i = 1; i <= 120; ++i) {
+    for (int i = 1; i <= 180; ++i) {
       rig.truck->MoveArm(from + (to - from) * std::min(1.0f, static_cast<float>(i) / 45.0f));
       game.Step();
       // Held: between the fingers' faces and within their height; a load may sway a little.
