@@ -12,6 +12,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 #include "street/trash_collect.h"
+#include "truck/arm_spring_override.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -57,6 +58,7 @@ constexpr float kCrankLength = kBoomHeight - kClawRootHeight;
 // flick swung it past level at 95 degrees a second and most of a large bin's rubbish flew over
 // the truck; from 40000 the slow last degrees left a small bin's rubbish resting inside.
 constexpr float kArmSpring = 60000, kArmDamper = 30000;
+constexpr float kScoopArmDamper = 5000;
 constexpr float kArmMass = 40, kFingerMass = 3;
 // Only angular drag on the arm, and none on the fingers: drag acts against motion through the
 // world, and the arm and claw travel with the truck. Linear drag on them pulled the boom's end
@@ -127,6 +129,11 @@ void AddBallScoop(Scene& scene, GameObject& arm, Truck& truck) {
     parts.push_back({Meshes::RoundedBox(w.size, 0.02f, 2), At(w.centre)});
   }
   Draw(*scoop, Meshes::Compose(parts), Paint("BallScoop", {0.95f, 0.45f, 0.10f, 1}, 0.4f));
+  // A throw needs the arm quick: lightly damped while the scoop is on it.
+  auto* quick = scoop->AddComponent<ArmSpringOverride>();
+  quick->hinge = truck.ArmHinge;
+  quick->spring = kArmSpring;
+  quick->damper = kScoopArmDamper;
   scoop->SetActive(false);
   truck.armMeshes.push_back(scoop);
 }
