@@ -23,7 +23,6 @@
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "economy/upgrade_manager.h"
-#include "engine/camera.h"
 #include "engine/physics.h"
 #include "persistence/save_handler.h"
 #include "street/bin.h"
@@ -31,6 +30,7 @@
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/levers.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -62,37 +62,10 @@ bool SceneReady() {
 }
 
 // A player's fingers on the lever handles.
-class Player {
+class Player : public LeverPlayer {
  public:
-  explicit Player(TestGame& g) : game(g) {}
+  explicit Player(TestGame& g) : LeverPlayer(g), game(g) {}
 
-  Lever& lever(int index) { return *truck_run::Levers()->levers[index]; }
-  Vector2 ScreenOf(int index) {
-    const Vector3 p = Camera::main()->WorldToScreenPoint(lever(index).transform().position());
-    return {p.x, p.y};
-  }
-  // Presses on the handle and drags by `by` pixels (y up) over `frames` frames, holding on.
-  Vector2 Press(int index, Vector2 by, int frames = 8) {
-    InputService& in = game.engine().input();
-    const Vector2 from = ScreenOf(index);
-    in.FingerDown(0, from);
-    game.Step();
-    for (int i = 1; i <= frames; ++i) {
-      in.FingerMove(0, from + by * (static_cast<float>(i) / static_cast<float>(frames)));
-      game.Step();
-    }
-    return from + by;
-  }
-  void Lift(Vector2 at) {
-    game.engine().input().FingerUp(0, at);
-    game.Step();
-  }
-  void Drag(int index, Vector2 by, double settle, int frames = 8) {
-    const Vector2 at = Press(index, by, frames);
-    game.Step(20);
-    Lift(at);
-    game.StepSeconds(settle);
-  }
   void LowerArm() { Drag(LeverControl::kArm, {0, -500}, 1.5); }
   // Over 3 s: a fast swing flings the rubbish across the truck.
   void RaiseArm() { Drag(LeverControl::kArm, {0, 500}, 3.0, 180); }
@@ -104,10 +77,10 @@ class Player {
   float DriveSpeed() {
     Rigidbody* body = TheTruck().body();
     game.StepUntil([&] { return std::abs(body->velocity().x) < 0.05f; }, 20 * 60);
-    const Vector2 at = Press(LeverControl::kDrive, {0, 400});
+    Press(LeverControl::kDrive, {0, 400});
     game.StepSeconds(2);
     const float speed = -body->velocity().x;
-    Lift(at);
+    Release();
     game.StepUntil([&] { return std::abs(body->velocity().x) < 0.05f; }, 20 * 60);
     return speed;
   }
