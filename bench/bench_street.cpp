@@ -1,20 +1,26 @@
 // A headless street run as a player plays it: the real scene "Garbage" with its route
 // generator, the truck driven along the street and its arm and claw worked through the levers
-// by injected touches, for five minutes of game time. Reports game seconds per wall second, the
-// longest frame, and what one save costs.
+// by injected touches, for five minutes of game time. Beside it the same run in a frenzy that
+// never ends (sparkles, boosted drive, double pay), and five minutes of the basketball bonus
+// level (balls caught in the raised scoop and flicked at the hoop, level after level). Each
+// reports game seconds per wall second and the longest frame; and what one save costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
 
 #include "content/content.h"
 #include "core/registry.h"
+#include "debug/debug_control.h"
+#include "economy/currency_manager.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "persistence/save_handler.h"
+#include "street/frenzy_manager.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
 #include "truck/truck_run.h"
@@ -24,7 +30,11 @@ using Clock = std::chrono::steady_clock;
 constexpr double kFrame = 1.0 / 60;
 
 struct StreetRun {
-  StreetRun() : engine(Config()) {
+  // `bonusLevel`: played as that bonus level, as --debug bonusLevel=... does.
+  explicit StreetRun(const char* bonusLevel = nullptr) : engine(Config()) {
+    DebugControl::ClearOverrides();
+    std::string error;
+    if (bonusLevel) DebugControl::AddOverride("bonusLevel", bonusLevel, error);
     RegisterContent(engine);
     engine.AddService(CreateNullRenderer());
     engine.LoadSceneNow("Garbage");
@@ -69,9 +79,14 @@ struct StreetRun {
   Engine engine;
 };
 
+// The frenzy manager of the current run, or null.
+FrenzyManager* Frenzy() {
+  return CurrencyManager::instance ? CurrencyManager::instance->frenzyManager.get() : nullptr;
+}
+
 // Drive for 12 s, lower the arm, close the claw, lift, tip, open: a cycle of about 20 s,
-// repeated for five minutes of game time.
-void BM_StreetRun(benchmark::State& state) {
+// repeated for five minutes of game time. With `frenzy`, a frenzy runs throughout.
+void StreetCycles(benchmark::State& state, bool frenzy) {
   for (auto _ : state) {
     state.PauseTiming();
     StreetRun run;
@@ -79,6 +94,7 @@ void BM_StreetRun(benchmark::State& state) {
     const auto start = Clock::now();
     double longest = 0;
     while (Time::time() < 300) {
+      if (FrenzyManager* f = Frenzy(); frenzy && f && !f->frenzyMode) f->ActivateFrenzy(true);
       longest = std::max(longest, run.Gesture(LeverControl::kDrive, {0, 400}, 720));
       longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, -400}, 60));
       longest = std::max(longest, run.Gesture(LeverControl::kClaw, {-400, 0}, 30));
@@ -99,6 +115,36 @@ void BM_StreetRun(benchmark::State& state) {
   }
 }
 
+void BM_StreetRun(benchmark::State& state) {
+  StreetCycles(state, false);
+}
+
+void BM_FrenzyRun(benchmark::State& state) {
+  StreetCycles(state, true);
+}
+
+// The basketball court: raise the scoop under the chute, wait for the ball, flick the arm lever
+// down, for five minutes of game time; each finished level reloads the court.
+void BM_BasketBallRun(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    StreetRun run("BasketBall");
+    state.ResumeTiming();
+    const auto start = Clock::now();
+    double longest = 0;
+    const int firstLoads = run.engine.sceneLoadCount();
+    while (Time::time() < 300) {
+      longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, 400}, 300));
+      longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, -120}, 60));
+    }
+    const double wall = std::chrono::duration<double>(Clock::now() - start).count();
+    state.counters["game_s_per_wall_s"] = Time::time() / wall;
+    state.counters["longest_frame_ms"] = longest * 1000;
+    state.counters["levels_finished"] = run.engine.sceneLoadCount() - firstLoads;
+  }
+  DebugControl::ClearOverrides();
+}
+
 void BM_SaveOnce(benchmark::State& state) {
   StreetRun run;
   SaveHandler* save = SaveHandler::instance.get();
@@ -111,5 +157,7 @@ void BM_SaveOnce(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_StreetRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FrenzyRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BasketBallRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOnce)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();
