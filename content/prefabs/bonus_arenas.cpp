@@ -89,26 +89,32 @@ int StreetLayer() {
   return std::max(0, LayerMask::NameToLayer("Street"));
 }
 
-// A ring of boxes around an axis through `centre`: `axis` 0 lies flat (a hoop), 1 stands
-// across the street (a target ring facing -x... seen from the road).
+// A ring of boxes round `centre` in the plane of the unit vectors u and v.
 void Ring(Parts& p, const Vector3& centre, float radius, float thickness, const Color& c,
-          bool flat, int segments = 20) {
+          const Vector3& u, const Vector3& v, int segments = 20) {
   const float step = 6.2831853f / static_cast<float>(segments);
   const float chord = 2 * radius * std::sin(step / 2) + thickness * 0.3f;
+  const Vector3 n = glm::cross(u, v);
   for (int i = 0; i < segments; ++i) {
     const float a = step * static_cast<float>(i);
+    const Vector3 radial = u * std::cos(a) + v * std::sin(a);
+    const Vector3 tangent = -u * std::sin(a) + v * std::cos(a);
     Matrix4x4 m(1.0f);
-    if (flat) {
-      m = At(centre + Vector3(std::cos(a) * radius, 0, std::sin(a) * radius));
-      m = glm::rotate(m, -a, Vector3(0, 1, 0));
-      m = glm::scale(m, Vector3(thickness, thickness, chord));
-    } else {
-      m = At(centre + Vector3(0, std::sin(a) * radius, std::cos(a) * radius));
-      m = glm::rotate(m, a, Vector3(1, 0, 0));
-      m = glm::scale(m, Vector3(thickness, chord, thickness));
-    }
+    m[0] = glm::vec4(radial * thickness, 0);
+    m[1] = glm::vec4(tangent * chord, 0);
+    m[2] = glm::vec4(n * thickness, 0);
+    m[3] = glm::vec4(centre + radial * radius, 1);
     p.Add(Meshes::Box({1, 1, 1}), m, c);
   }
+}
+
+// A ring lying flat (a hoop), and one standing up facing the road (-z).
+void FlatRing(Parts& p, const Vector3& centre, float radius, float thickness, const Color& c,
+              int segments = 20) {
+  Ring(p, centre, radius, thickness, c, {1, 0, 0}, {0, 0, 1}, segments);
+}
+void StandingRing(Parts& p, const Vector3& centre, float radius, float thickness, const Color& c) {
+  Ring(p, centre, radius, thickness, c, {1, 0, 0}, {0, 1, 0});
 }
 
 // Bunting: little triangular flags (thin boxes) along a line across the road at height y.
@@ -221,7 +227,7 @@ void AddMidPoint(Scene& scene, Transform& root) {
 
 // A camera a little higher and further back than the street's, to see the balls fly.
 void AddDrivingCamera(Scene& scene, Transform& root) {
-  AddCamera(scene, root, {-3, 10.5f, kTruckLaneZ - 16}, {-3.5f, 0.8f, kTruckLaneZ + 2.5f});
+  AddCamera(scene, root, {-3.5f, 12, kTruckLaneZ - 19}, {-4, 0.5f, kTruckLaneZ + 3.5f});
 }
 
 // [SECTION] Balls: a festival street, candy kerbs, giant balls in the gardens, bunting.
@@ -261,7 +267,7 @@ GameObject* BuildBallsArena(Scene& scene) {
     Bunting(scenery, x, 5.5f, kBright, 6);
   }
   Draw(scene, "Scenery", root, scenery, 0.45f);
-  AddSpawnPoints(scene, root, 8, -27, 4.5f);
+  AddSpawnPoints(scene, root, 8, -25, 4);
   AddEndAndObstacles(scene, root);
   AddMidPoint(scene, root);
   AddFinishLine(scene, root, kArenaFinishX, {0.85f, 0.30f, 0.90f, 1});
@@ -291,7 +297,7 @@ GameObject* BuildEggsArena(Scene& scene) {
     for (float y : {0.5f, 1.0f}) p.Box({-kLength / 2, kRoadTop + y, z}, {kLength, 0.1f, 0.06f}, wood);
   }
   // A big red barn with white trim, a silo beside it.
-  const float bx = -40, bz = kPavementOuter + 10;
+  const float bx = -31, bz = kPavementOuter + 10;
   p.Box({bx, kRoadTop + 3, bz}, {12, 6, 9}, barnRed);
   for (float side : {-1.0f, 1.0f})
     p.Box({bx, kRoadTop + 7.2f, bz + side * 2.4f}, {12.6f, 0.3f, 5.6f}, {0.30f, 0.28f, 0.30f, 1},
@@ -310,7 +316,7 @@ GameObject* BuildEggsArena(Scene& scene) {
     if (k % 2) p.Box({x - 0.4f, kRoadTop + 1.4f, z}, {1.6f, 0.8f, 1.1f}, hay * 0.95f);
     for (int h = 0; h < 3; ++h) {
       const Vector3 hen(x - 3 - static_cast<float>(h), kRoadTop + 0.25f,
-                        -kPavementOuter - 1.5f - 0.8f * static_cast<float>((h + k) % 3));
+                        kPavementOuter + 1.2f + 0.8f * static_cast<float>((h + k) % 3));
       p.Sphere(hen, 0.28f, white);
       p.Sphere(hen + Vector3(-0.25f, 0.22f, 0), 0.15f, white);
       p.Box(hen + Vector3(-0.27f, 0.4f, 0), {0.08f, 0.1f, 0.04f}, {0.9f, 0.1f, 0.1f, 1});
@@ -320,7 +326,7 @@ GameObject* BuildEggsArena(Scene& scene) {
     p.Sphere({x - 5, kRoadTop + 3.6f, -kPavementOuter - 9}, 1.8f, {0.30f, 0.58f, 0.25f, 1});
   }
   Draw(scene, "Scenery", root, p, 0.1f);
-  AddSpawnPoints(scene, root, 8, -27, 4.5f);
+  AddSpawnPoints(scene, root, 8, -25, 4);
   AddEndAndObstacles(scene, root);
   AddMidPoint(scene, root);
   AddFinishLine(scene, root, kArenaFinishX, {0.55f, 0.36f, 0.20f, 1});
@@ -360,17 +366,21 @@ GameObject* BuildSkeeBallArena(Scene& scene) {
     p.Box({x, kRoadTop + 2.4f, z0 + len + 0.8f}, {2.4f, 3.4f, 0.2f}, rim);
     Collider(*colliders, street, {x, kRoadTop + 2.4f, z0 + len + 0.8f}, {2.4f, 3.4f, 0.2f});
     for (int r = 0; r < 3; ++r)
-      Ring(neon, {x, kRoadTop + 1.4f + 0.9f * static_cast<float>(r), z0 + len + 0.65f},
-           0.45f - 0.1f * static_cast<float>(r), 0.08f, kNeon[(k + r) % 4], true);
+      StandingRing(neon, {x, kRoadTop + 1.4f + 0.9f * static_cast<float>(r), z0 + len + 0.65f},
+                   0.45f - 0.1f * static_cast<float>(r), 0.08f, kNeon[(k + r) % 4]);
     // The arcade booth behind, with a glowing sign.
     p.Box({x, kRoadTop + 3, z0 + len + 4}, {7, 6, 5}, {0.25f, 0.18f, 0.35f, 1});
     neon.Box({x, kRoadTop + 5.2f, z0 + len + 1.45f}, {5, 0.7f, 0.1f}, kNeon[k % 4]);
   }
-  // Lamps with bulbs along the far side.
-  for (float x = -6; x > -kLength; x -= 6) {
-    p.Cylinder({x, kPavementTop, -kPavementOuter + 0.3f}, 0.07f, 4, rim);
-    neon.Sphere({x, kPavementTop + 4.1f, -kPavementOuter + 0.3f}, 0.25f, kNeon[2]);
+  // Bulb-topped posts between the lanes; boardwalk planks; the sea beyond the arcades.
+  for (float x = -25.5f; x > kArenaFinishX; x -= 9) {
+    p.Cylinder({x, kPavementTop, kPavementOuter - 0.3f}, 0.07f, 3.5f, rim);
+    neon.Sphere({x, kPavementTop + 3.6f, kPavementOuter - 0.3f}, 0.22f, kNeon[2]);
   }
+  for (float x = -0.5f; x > -kLength; x -= 1.0f)
+    p.Box({x, kRoadTop + 0.005f, -kPavementOuter - 6}, {0.06f, 0.01f, 8}, lane * 0.8f);
+  p.Box({-kLength / 2, kRoadTop - 0.2f, kPavementOuter + 35}, {kLength, 0.1f, 40},
+        {0.15f, 0.45f, 0.75f, 1});
   Draw(scene, "Scenery", root, p, 0.25f);
   Glow(scene, "Neon", root, neon, {0.8f, 0.8f, 0.8f, 1});
 
@@ -425,12 +435,12 @@ GameObject* BuildBasketBallArena(Scene& scene) {
   for (float side : {-1.0f, 1.0f})
     p.Box({cx + side * 1.8f, kPavementTop + 0.03f, 8.0f}, {0.08f, 0.01f, 4.4f}, line);
   p.Box({cx, kPavementTop + 0.03f, 5.8f}, {3.6f, 0.01f, 0.08f}, line);
-  Ring(p, {cx, kPavementTop + 0.03f, 5.8f}, 1.8f, 0.08f, line, true, 28);
+  FlatRing(p, {cx, kPavementTop + 0.03f, 5.8f}, 1.8f, 0.08f, line, 28);
   // The hoop: a pole behind the backboard, the board, its square, the orange ring and a net.
   const float hz = kHoopZ, hy = kHoopY;
   p.Box({cx, (kPavementTop + hy + 1) / 2, hz + 1.9f}, {0.3f, hy + 1 - kPavementTop, 0.3f}, {0.2f, 0.2f, 0.25f, 1});
   p.Box({cx, hy + 0.9f, hz + 1.4f}, {0.2f, 0.2f, 1.0f}, {0.2f, 0.2f, 0.25f, 1});
-  Ring(p, {cx, hy, hz}, kRingRadius, 0.06f, orange, true, 24);
+  FlatRing(p, {cx, hy, hz}, kRingRadius, 0.06f, orange, 24);
   for (int i = 0; i < 12; ++i) {
     const float a = 6.2831853f * static_cast<float>(i) / 12;
     p.Box({cx + std::cos(a) * kRingRadius * 0.8f, hy - 0.35f, hz + std::sin(a) * kRingRadius * 0.8f},
@@ -518,7 +528,7 @@ GameObject* BuildBasketBallArena(Scene& scene) {
   AddEndAndObstacles(scene, root, courtLength);
   AddFinishLine(scene, root, kArenaFinishX * 0.5f, {0.95f, 0.45f, 0.10f, 1});
   // From the road side, behind and beside the truck, looking up at the hoop.
-  AddCamera(scene, root, {kArmX - 8, 9, -11}, {kArmX, 3.8f, 5.5f});
+  AddCamera(scene, root, {kArmX - 7, 12.5f, -10}, {kArmX, 3.2f, 6});
   AddLight(scene, root, {55, 20, 0}, {0.95f, 0.95f, 1, 1}, 0.9f);
   return block;
 }

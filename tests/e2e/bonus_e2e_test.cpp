@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -26,7 +28,9 @@
 #include "engine/camera.h"
 #include "engine/physics.h"
 #include "engine/prefs.h"
+#include "engine/render.h"
 #include "engine/time.h"
+#include "engine/window.h"
 #include "street/ball_spawner.h"
 #include "street/bin.h"
 #include "street/bonus_money_display.h"
@@ -412,4 +416,28 @@ TEST(BonusLevelPrefs, OutOfRangeValuesAreLoggedAndGiveASaneRun) {
     EXPECT_EQ(run.log().Count(LogLevel::Warning, c.warning), 1);
     EXPECT_EQ(run.log().Count(LogLevel::Error, ""), 0);
   }
+}
+
+// Only when KERBSIDE_FRENZY_SCREENSHOT names a PNG file: a frenzy on the street (sparkles, the
+// meter bar with its reward) drawn by the real renderer on SDL's offscreen driver, for a person
+// to look at.
+TEST(BonusScreens, FrenzyScreenshot) {
+  const char* path = std::getenv("KERBSIDE_FRENZY_SCREENSHOT");
+  if (!path || !*path) GTEST_SKIP() << "set KERBSIDE_FRENZY_SCREENSHOT to a PNG path";
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TestGame game({.registerContent = RegisterContent});
+  RenderService* renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
+  ASSERT_NE(renderer, nullptr) << "no GL window on the offscreen driver";
+  ASSERT_TRUE(game.Load("Garbage"));
+  game.StepSeconds(1.2);
+  ASSERT_TRUE(RunReady());
+  DropFrenzyBinIntoTheHopper(game);
+  ASSERT_TRUE(Frenzy().frenzyMode);
+  Fingers fingers(game);
+  fingers.DriveUntil([] { return Truck::instance->transform().position().x < -8; });
+  std::filesystem::remove(path);
+  renderer->RequestScreenshot(path);
+  game.Step();
+  EXPECT_TRUE(std::filesystem::exists(path));
+  std::printf("[ figures  ] screenshot of a frenzy: %s\n", path);
 }
