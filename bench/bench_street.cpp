@@ -135,7 +135,7 @@ void BM_BasketBallRun(benchmark::State& state) {
     const int firstLoads = run.engine.sceneLoadCount();
     while (Time::time() < 300) {
       longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, 400}, 300));
-      longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, -120}, 60));
+      longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, -300}, 60));
     }
     const double wall = std::chrono::duration<double>(Clock::now() - start).count();
     state.counters["game_s_per_wall_s"] = Time::time() / wall;

@@ -44,10 +44,10 @@ constexpr float kTruckLaneZ = 1.05f;           // the truck's lane, world z
 
 // The basketball court, in world terms around the truck's start (local = world - 23 in x).
 constexpr float kArmX = -0.65f;     // the truck's arm plane, world x
-// The ring stands where a flick of the arm lever sends a ball: just past the kerb, low enough
-// that a ball knocked off the backboard drops through it.
-constexpr float kHoopZ = 6.1f;      // the ring's centre, world z, kerb side
-constexpr float kHoopY = 3.6f;      // the ring's height
+// The ring stands where a firm flick of the arm lever drops a ball: beyond the arm's reach (so
+// the swinging arm never knocks it), low over the pavement.
+constexpr float kHoopZ = 6.7f;      // the ring's centre, world z, kerb side
+constexpr float kHoopY = 2.1f;      // the ring's height
 constexpr float kRingRadius = 0.6f;
 constexpr float kSpawnY = 7.5f;     // the ball chute's mouth, above the raised scoop
 constexpr float kSpawnZ = 1.3f;
@@ -431,11 +431,12 @@ GameObject* BuildBasketBallArena(Scene& scene) {
   Parts p, lights;
   // The court: a wooden floor between the kerb and the hoop, its key and arc.
   p.Box({cx, kPavementTop + 0.01f, 9.5f}, {16, 0.02f, 11}, wood);
-  p.Box({cx, kPavementTop + 0.025f, 8.0f}, {3.6f, 0.01f, 4.4f}, orange);
+  p.Box({cx, kPavementTop + 0.025f, 6.2f}, {3.6f, 0.01f, 3.4f}, orange);
   for (float side : {-1.0f, 1.0f})
-    p.Box({cx + side * 1.8f, kPavementTop + 0.03f, 8.0f}, {0.08f, 0.01f, 4.4f}, line);
-  p.Box({cx, kPavementTop + 0.03f, 5.8f}, {3.6f, 0.01f, 0.08f}, line);
-  FlatRing(p, {cx, kPavementTop + 0.03f, 5.8f}, 1.8f, 0.08f, line, 28);
+    p.Box({cx + side * 1.8f, kPavementTop + 0.03f, 6.2f}, {0.08f, 0.01f, 3.4f}, line);
+  p.Box({cx, kPavementTop + 0.03f, 4.5f}, {3.6f, 0.01f, 0.08f}, line);
+  FlatRing(p, {cx, kPavementTop + 0.03f, 11.5f}, 1.8f, 0.08f, line, 28);
+  p.Box({cx, kPavementTop + 0.03f, 11.5f}, {16, 0.01f, 0.08f}, line);
   // The hoop: a pole behind the backboard, the board, its square, the orange ring and a net.
   const float hz = kHoopZ, hy = kHoopY;
   p.Box({cx, (kPavementTop + hy + 1) / 2, hz + 1.9f}, {0.3f, hy + 1 - kPavementTop, 0.3f}, {0.2f, 0.2f, 0.25f, 1});

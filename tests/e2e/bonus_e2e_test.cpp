@@ -153,7 +153,7 @@ int PlayBasketBall(TestGame& game, Fingers& fingers, const std::function<bool()>
     if (!game.StepUntil([&] { return finished() || ballInScoop(); }, 8 * 60)) continue;
     if (finished()) break;
     game.StepSeconds(0.3);
-    fingers.Drag(LeverControl::kArm, {0, -120}, 3, 0);  // the flick
+    fingers.Drag(LeverControl::kArm, {0, -300}, 3, 0);  // a firm flick
     ++throws;
     game.StepSeconds(1.5);
   }
@@ -312,7 +312,7 @@ TEST_F(BonusE2E, BasketBallIsThrownBallByBallToItsFinish) {
   const int baskets = static_cast<int>(total / basket);
   std::printf("[ figures  ] %d throws, %d baskets\n", throws, baskets);
   EXPECT_GE(throws, 8);
-  EXPECT_GE(baskets, 4) << "a flick of the arm lever sends most balls in";
+  EXPECT_GE(baskets, 4) << "a firm flick of the arm lever sends most balls in";
   EXPECT_EQ(total, basket * static_cast<float>(baskets));
   EXPECT_EQ(Cash() - cashAtStart, total);
   EXPECT_EQ(truck.body()->mass(), truck.bodyMass) << "the truck's own weight at the finish";
