@@ -57,6 +57,18 @@ void AddCameras(Scene& scene) {
   inputView->orthographic = true;
   inputView->orthographicSize = 10;
   inputView->set_enabled(false);
+  // The lever panel hangs in front of the main camera on the layer "Lever". Its own camera draws
+  // it after the street over a cleared depth buffer, so rubbish flying at the lens never covers a
+  // handle; the main camera leaves that layer out.
+  const uint32_t leverMask = LayerMask::GetMask({"Lever"});
+  view->cullingMask &= ~leverMask;
+  GameObject* leverCam = scene.CreateObject("Lever Camera", &cam->transform());
+  Camera* leverView = leverCam->AddComponent<Camera>();
+  leverView->fieldOfView = view->fieldOfView;
+  leverView->farClipPlane = 5;  // the panel stands 2 m in front
+  leverView->cullingMask = leverMask;
+  leverView->clearFlags = CameraClearFlags::Depth;
+  leverView->depth = view->depth + 1;
 }
 
 // The controller's object; the managers that share it join it as their subsystems land.
@@ -92,8 +104,13 @@ void AddTruckAndLevers(Scene& scene) {
   GameObject* input = scene.Find("Main Camera/Input Camera");
   GameObject* controller = scene.Find("ControlGarbage");
   if (!cam || !input || !controller) return;
-  cam->transform().SetPosition({-1.5f, 7.5f, laneZ - 12.5f});
-  cam->transform().LookAt({-1.5f, 0.6f, laneZ + 1.8f});
+  // High on the road side and behind the arm: seen from straight across, the arm swings edge on
+  // (lowered and raised both a vertical bar) and the truck hides a bin at the claw. From here the
+  // swing reads across the screen, the sight line to a kerbside bin passes over the hopper, and
+  // the whole truck sits above the lever panel with the kerb ahead in view.
+  const Vector3 truckAt = truck->transform().position();
+  cam->transform().SetPosition(truckAt + Vector3(4, 13, -10));
+  cam->transform().LookAt(truckAt + Vector3(-1.6f, -1, 3));
   if (auto* follow = cam->GetComponent<CameraFollow>()) follow->target = &truck->transform();
   Camera* view = cam->GetComponent<Camera>();
   input->transform().SetRotation(Math::Euler(90, 0, 0));
