@@ -186,11 +186,13 @@ std::shared_ptr<Mesh> BackMesh(const Color& trim) {
        At({kBackEnd + 0.02f, cy, 0}),
        {0.30f, 0.30f, 0.32f, 1}},  // tailgate
   };
-  // Ribs and a trim stripe along both sides.
+  // Ribs and a trim stripe along both sides, each standing well proud of the face beneath: a
+  // face a centimetre or two off another flickers against it at a distance, and a rib ending
+  // inside the trim would share the trim's faces.
   for (float x = kHopperBack + 0.5f; x < kBackEnd - 0.2f; x += 0.7f)
-    parts.push_back({Meshes::Box({0.08f, h - 0.1f, kBodyWidth + 0.06f}), At({x, cy, 0})});
+    parts.push_back({Meshes::Box({0.1f, h - 0.16f, kBodyWidth + 0.1f}), At({x, cy, 0})});
   parts.push_back(
-      {Meshes::Box({len - 0.1f, 0.22f, kBodyWidth + 0.08f}), At({cx, cy - 0.3f, 0}), trim});
+      {Meshes::Box({len - 0.1f, 0.24f, kBodyWidth + 0.2f}), At({cx, cy - 0.3f, 0}), trim});
   return Meshes::Compose(parts);
 }
 
@@ -198,8 +200,11 @@ std::shared_ptr<Mesh> HopperMesh() {
   const float len = kHopperBack - kHopperFront, h = kHopperTop - kChassisTop;
   const float cy = (kHopperTop + kChassisTop) / 2;
   const Color inside{0.25f, 0.25f, 0.27f, 1};
+  // The floor lies between the side walls: spanning the full width, its edges shared the walls'
+  // outer faces and striped the hopper's base.
   return Meshes::Compose({
-      {Meshes::Box({len, 0.1f, kBodyWidth}), At({kHopperX, kChassisTop + 0.05f, 0}), inside},
+      {Meshes::Box({len, 0.1f, kBodyWidth - 0.2f}), At({kHopperX, kChassisTop + 0.05f, 0}),
+       inside},
       {Meshes::Box({len, h, 0.1f}), At({kHopperX, cy, kHalfWidth - 0.05f})},
       {Meshes::Box({len, h, 0.1f}), At({kHopperX, cy, -kHalfWidth + 0.05f})},
       {Meshes::Box({len + 0.1f, 0.12f, 0.16f}), At({kHopperX, kHopperTop, kHalfWidth - 0.05f}),
@@ -548,6 +553,36 @@ Lever* AddLever(Scene& scene, Transform& panel, const char* name, float across, 
   base->SetLayerRecursively(layer);
   return lever;
 }
+
+// Badge pictures in the panel's frame (x up the screen, y to the right, z toward the viewer):
+// a plate, and the picture's strokes standing in front of it.
+constexpr Color kBadgePlate{0.22f, 0.23f, 0.26f, 1};
+constexpr Color kBadgeInk{0.93f, 0.93f, 0.90f, 1};
+
+MeshPart Stroke(float upAt, float rightAt, float tall, float wide, const Color& c = kBadgeInk) {
+  return {Meshes::Box({tall, wide, 0.006f}), At({upAt, rightAt, 0.01f}), c};
+}
+
+std::shared_ptr<Mesh> BadgeMesh(std::vector<MeshPart> strokes) {
+  strokes.insert(strokes.begin(),
+                 {Meshes::RoundedBox({0.13f, 0.13f, 0.01f}, 0.02f, 2), At({0, 0, 0}), kBadgePlate});
+  return Meshes::Compose(strokes);
+}
+
+// The claw from the front: the arm's end, the crossbar and two fingers hooking inward.
+std::shared_ptr<Mesh> ClawBadgeMesh() {
+  return BadgeMesh({Stroke(0.038f, 0, 0.03f, 0.014f), Stroke(0.02f, 0, 0.014f, 0.084f),
+                    Stroke(-0.012f, -0.035f, 0.05f, 0.014f), Stroke(-0.012f, 0.035f, 0.05f, 0.014f),
+                    Stroke(-0.04f, -0.024f, 0.014f, 0.03f), Stroke(-0.04f, 0.024f, 0.014f, 0.03f)});
+}
+
+// A horseshoe magnet, poles down, with red tips.
+std::shared_ptr<Mesh> MagnetBadgeMesh() {
+  const Color pole{0.85f, 0.15f, 0.12f, 1};
+  return BadgeMesh({Stroke(0.035f, 0, 0.018f, 0.08f), Stroke(0.002f, -0.031f, 0.05f, 0.018f),
+                    Stroke(0.002f, 0.031f, 0.05f, 0.018f), Stroke(-0.034f, -0.031f, 0.02f, 0.018f, pole),
+                    Stroke(-0.034f, 0.031f, 0.02f, 0.018f, pole)});
+}
 }  // namespace
 
 float LeverInputCameraSize(float mainFieldOfView) {
@@ -572,12 +607,12 @@ GameObject* SpawnLeverPanel(Scene& scene, Transform& parent, GameObject& control
   // The claw starts open.
   claw->transform().SetLocalPosition({0, claw->limit, 0});
   control->levers = {arm, drive, claw};
-  // The claw and magnet badges beside the claw lever: which attachment its lever works.
+  // The badge above the claw lever: a picture of the attachment its lever works, the claw or
+  // the magnet, light on a dark plate so it reads over any street.
   GameObject* clawBadge = Child(scene, "ClawLeverArt", panel->transform(), {0.17f, 0.26f, 0});
-  Draw(*clawBadge, Meshes::Box({0.04f, 0.1f, 0.01f}), Paint("ClawBadge", {0.9f, 0.3f, 0.2f, 1}));
+  Draw(*clawBadge, ClawBadgeMesh(), Paint("ClawBadge", {1, 1, 1, 1}, 0.2f));
   GameObject* magnetBadge = Child(scene, "MagnetLeverArt", panel->transform(), {0.17f, 0.26f, 0});
-  Draw(*magnetBadge, Meshes::Box({0.04f, 0.1f, 0.01f}),
-       Paint("MagnetBadge", {0.2f, 0.4f, 0.9f, 1}));
+  Draw(*magnetBadge, MagnetBadgeMesh(), Paint("MagnetBadge", {1, 1, 1, 1}, 0.2f));
   magnetBadge->SetActive(false);
   control->leverMeshes = {clawBadge, magnetBadge};
   panel->SetLayerRecursively(LayerMask::NameToLayer("Lever"));
