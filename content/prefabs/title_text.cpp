@@ -1,5 +1,8 @@
 #include "content/prefabs/title_text.h"
 
+#include <string>
+#include <unordered_map>
+
 #include "engine/text.h"
 #include "engine/time.h"
 
@@ -11,37 +14,62 @@ class TitleFade : public Component {
   static constexpr float kShownSeconds = 3.5f, kFadeSeconds = 1.0f;
   void Update() override {
     const float t = static_cast<float>(Time::time()) - kShownSeconds;
-    const float alpha = Math::Clamp01(1.0f - t / kFadeSeconds);
-    for (ScreenText* text : gameObject().GetComponentsInChildren<ScreenText>())
-      text->style.color.a = alpha;
-    if (alpha <= 0) gameObject().SetActive(false);
+    const float fade = Math::Clamp01(1.0f - t / kFadeSeconds);
+    for (ScreenText* text : gameObject().GetComponentsInChildren<ScreenText>()) {
+      if (!opaque_.contains(text)) opaque_[text] = text->style.color.a;
+      text->style.color.a = opaque_[text] * fade;
+    }
+    if (fade <= 0) gameObject().SetActive(false);
   }
+
+ private:
+  std::unordered_map<const ScreenText*, float> opaque_;  // each label's alpha before the fade
 };
+
+// The title's lines stand over sky, walls and hedges of every colour: each is drawn over a
+// dark copy of itself a few pixels down and right, which keeps it legible on any of them.
+constexpr Vector2 kShadowOffset{3, -3};
+constexpr Color kShadow{0.05f, 0.07f, 0.06f, 0.85f};
+
+void AddLine(Scene& scene, Transform& parent, const char* name, const std::string& content,
+             const TextStyle& style, Vector2 offset, Vector2 size) {
+  auto place = [&](GameObject* g, const Color& color, Vector2 shift) {
+    auto* text = g->AddComponent<ScreenText>();
+    text->text = content;
+    text->style = style;
+    text->style.color = color;
+    text->screenAnchor = TextAnchor::UpperCenter;
+    text->offset = offset + shift;
+    text->size = size;
+    return g;
+  };
+  // The shadow first: labels are drawn in the order they join the overlay.
+  GameObject* line = &parent.gameObject();
+  if (name) line = scene.CreateObject(name, &parent);
+  place(scene.CreateObject("Shadow", &line->transform()), kShadow, kShadowOffset);
+  place(line, style.color, {0, 0});
+}
 }  // namespace
 
 void AddTitleText(Scene& scene) {
   EnsureScreenTextService(scene.engine());
   GameObject* title = scene.CreateObject("Title Text");
-  auto* name = title->AddComponent<ScreenText>();
-  name->text = "Kerbside";
-  name->style = TextStyle{
-      .fontSize = 72, .color = {1, 1, 1, 1}, .alignment = TextAnchor::UpperCenter, .bold = true};
-  name->screenAnchor = TextAnchor::UpperCenter;
-  name->offset = {0, -110};  // below the cash counter
-  name->size = {500, 110};
-
-  auto* line =
-      scene.CreateObject("Title Subtitle", &title->transform())->AddComponent<ScreenText>();
-  line->text = "Lift the bins, tip the rubbish, earn the cash";
+  AddLine(scene, title->transform(), nullptr, "Kerbside",
+          TextStyle{.fontSize = 72,
+                    .color = {1, 1, 1, 1},
+                    .alignment = TextAnchor::UpperCenter,
+                    .bold = true},
+          {0, -110}, {500, 110});  // below the cash counter
   // Best fit keeps the line whole on the narrow portrait window.
-  line->style = TextStyle{.fontSize = 32,
-                          .color = {1, 0.92f, 0.55f, 1},
-                          .alignment = TextAnchor::UpperCenter,
-                          .bestFit = true,
-                          .minSize = 16,
-                          .maxSize = 32};
-  line->screenAnchor = TextAnchor::UpperCenter;
-  line->offset = {0, -220};
-  line->size = {500, 90};
+  AddLine(scene, title->transform(), "Title Subtitle",
+          "Lift the bins, tip the rubbish, earn the cash",
+          TextStyle{.fontSize = 32,
+                    .color = {1, 0.97f, 0.86f, 1},
+                    .alignment = TextAnchor::UpperCenter,
+                    .bestFit = true,
+                    .minSize = 16,
+                    .maxSize = 32,
+                    .bold = true},
+          {0, -220}, {500, 90});
   title->AddComponent<TitleFade>();
 }
