@@ -39,7 +39,11 @@ constexpr float kCrossingHalf = 4;
 constexpr float kSideWalk = 1.5f;  // the side road's own pavements
 constexpr float kFirstSpawnX = -19;
 constexpr float kSpawnSpacing = 2;
-constexpr int kStartBinPoint = 5;  // local x -29: world -6 in the first block, ahead of the truck
+// The tutorial's first block holds only the bins of its "StartBin" points: one 6 m ahead of the
+// truck (local x -29, world -6 in the first block) and then one every 10 m to the block's last
+// spawn point, so a new player meets an easy bin every few seconds from the start.
+constexpr int kStartBinPoint = 5;
+constexpr int kStartBinEvery = 5;
 constexpr float kMidPointX = -48;
 constexpr float kHouseFrontZ = 9.5f;
 constexpr float kFirstLotX = -17.5f;
@@ -397,8 +401,9 @@ T* AddTriggerPoint(Scene& scene, const char* name, Transform& root, float x) {
 void AddSpawnPoints(Scene& scene, Transform& root, const Style& style, bool tutorial) {
   GameObject* bins = Child(scene, "Bins", root, {0, 0, 0});
   for (int k = 0; k < kBlockSpawnPoints; ++k) {
-    const std::string name =
-        tutorial && k == kStartBinPoint ? "StartBin" : "BinSpawn" + std::to_string(k);
+    const bool startBin =
+        tutorial && k >= kStartBinPoint && (k - kStartBinPoint) % kStartBinEvery == 0;
+    const std::string name = startBin ? "StartBin" : "BinSpawn" + std::to_string(k);
     GameObject* point = scene.CreateObject(name, &bins->transform());
     point->transform().SetLocalPosition(
         {kFirstSpawnX - kSpawnSpacing * static_cast<float>(k), kPavementTop, kBinLineZ});

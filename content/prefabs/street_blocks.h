@@ -32,7 +32,8 @@ enum class BlockStyle {
 struct StreetBlockDef {
   BlockStyle style = BlockStyle::Suburb;
   // The tutorial's points "TutPoint1" (before the intersection) and "TutPoint2" (after it) and
-  // the spawn point "StartBin" a few metres ahead of the truck's start.
+  // the spawn points "StartBin": the first a few metres ahead of the truck's start, then one
+  // every 10 m along the block.
   bool tutorial = false;
 };
 

@@ -148,6 +148,7 @@ void LevelGenerator::SetupBlock() {
   if (IsBonusRun()) count = GetBonusLevelCount();
 
   std::vector<Ref<BinSpawner>> candidates;
+  std::vector<Ref<Bin>> startBins;
   if (binHolder) {
     // A copy: spawning destroys spawn points under the holder.
     const std::vector<Transform*> points = binHolder->children();
@@ -155,7 +156,7 @@ void LevelGenerator::SetupBlock() {
       BinSpawner* spawner = point->gameObject().GetComponent<BinSpawner>();
       if (!spawner) continue;
       if (first && point->gameObject().name() == "StartBin") {
-        SpawnBin(spawner, true);
+        if (Bin* bin = SpawnBin(spawner, true)) startBins.push_back(bin);
       } else {
         candidates.push_back(spawner);
       }
@@ -166,7 +167,11 @@ void LevelGenerator::SetupBlock() {
   for (const Ref<BinSpawner>& spare : candidates)
     if (spare) scene().Destroy(&spare->gameObject());
 
-  SetupObstacles(*block, newBins);
+  // Obstacles keep clear of every bin placed here, the start bins too; only newBins may later
+  // be swapped for special bins.
+  std::vector<Ref<Bin>> placed = startBins;
+  placed.insert(placed.end(), newBins.begin(), newBins.end());
+  SetupObstacles(*block, placed);
 
   if (Switches().debugBin || IsBonusRun()) {
     for (const Ref<Bin>& b : newBins) ReplaceBinWithSpecificBin(b);

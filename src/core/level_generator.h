@@ -11,7 +11,8 @@
 //   "Bins"       one child per bin spawn point, each with a BinSpawner
 //   "Obstacles"  one child per obstacle, each with an ObstacleScript
 //   trigger points (MidPoint, IntersectionPoint, TutPoint) wherever the design wants them;
-//   the tutorial block's first spawn point may be named "StartBin".
+//   spawn points of the tutorial block may be named "StartBin": the first block of a
+//   tutorial run holds exactly their bins, all of kind 0.
 //
 // Invariant: at most two blocks exist after a placement's deferred destroys have run; the
 // oldest is removed, with its bins and obstacles, just before a new one is placed.

@@ -2,6 +2,8 @@
 // templates.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cmath>
 #include <string>
 
@@ -91,15 +93,19 @@ INSTANTIATE_TEST_SUITE_P(SeedsAndRoutes, OrdinaryRoute,
                                   std::to_string(p.param.routeLevel);
                          });
 
-TEST(TutorialRoute, FirstBlockHoldsOnlyTheStartBinAndTutorialBlocksCountForTheBriefcase) {
+TEST(TutorialRoute, FirstBlockHoldsOnlyTheStartBinsAndTutorialBlocksCountForTheBriefcase) {
   RouteRig rig(7);
   rig.con->tutorial = true;
   rig.Place(0, 1);
   auto bins = RouteRig::BinsOf(*rig.Newest());
-  ASSERT_EQ(bins.size(), 1u);
-  EXPECT_EQ(bins[0]->binType, 0);
-  EXPECT_FLOAT_EQ(bins[0]->transform().position().x,
-                  LevelGenerator::kFirstBlockPosition.x - 29);  // where "StartBin" stands
+  // The suburb's "StartBin" points: 6 m ahead of the truck's start, then every 10 m.
+  ASSERT_EQ(bins.size(), 7u);
+  float nearest = -1000;
+  for (const Bin* b : bins) {
+    EXPECT_EQ(b->binType, 0) << "the start bins are all the small bin";
+    nearest = std::max(nearest, b->transform().position().x);
+  }
+  EXPECT_FLOAT_EQ(nearest, LevelGenerator::kFirstBlockPosition.x - 29);
 
   rig.Place(0, 1);  // still the tutorial: ordinary bins only
   bins = RouteRig::BinsOf(*rig.Newest());
