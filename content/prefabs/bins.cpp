@@ -155,6 +155,59 @@ void AddHandleAndProbe(Scene& scene, GameObject& root, const BinDef& d) {
   probe->AddComponent<BinStatus>();
 }
 
+// Shows a bin's cannot-lift marks exactly while the claw cannot lift it. Liftability follows
+// the claw's upgrades, so it is read every frame rather than fixed when the bin is built.
+class CannotLiftMarks : public Component {
+ public:
+  void Update() override {
+    const Bin* bin = GetComponent<Bin>();
+    const bool show = bin && !bin->IsLiftable;
+    if (show == shown_) return;
+    shown_ = show;
+    for (const Ref<GameObject>& mark : marks)
+      if (mark) mark->SetActive(show);
+  }
+  std::vector<Ref<GameObject>> marks;
+
+ private:
+  bool shown_ = true;  // the marks are built visible
+};
+
+// A red cross, standing a little off the face it is drawn on (local -z).
+std::shared_ptr<Mesh> CrossMark(float size) {
+  const auto bar = Meshes::Box({size * 1.2f, size * 0.16f, 0.01f});
+  return Meshes::Compose(
+      {{bar, glm::rotate(At({0, 0, -0.012f}), glm::radians(45.0f), Vector3(0, 0, 1))},
+       {bar, glm::rotate(At({0, 0, -0.012f}), glm::radians(-45.0f), Vector3(0, 0, 1))}});
+}
+
+// The same red cross as on the truck's stickers, on the bin's road side and on its lid: what the
+// stickers cross out, the street crosses out too, so a player sees which bins stay put before
+// trying one.
+void AddCannotLiftMarks(Scene& scene, GameObject& root, const BinDef& d) {
+  const auto red = Paint({0.85f, 0.08f, 0.08f, 1}, 0.3f);
+  auto* marks = root.AddComponent<CannotLiftMarks>();
+  auto mark = [&](const char* name, Transform& parent, const Vector3& at, const Quaternion& turn,
+                  float size) {
+    GameObject* g = scene.CreateObject(name, &parent);
+    g->transform().SetLocalPosition(at);
+    g->transform().SetLocalRotation(turn);
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->mesh = CrossMark(size);
+    r->SetSharedMaterial(red);
+    r->castShadows = false;
+    r->receiveShadows = false;  // a decal: see the truck's stickers
+    marks->marks.push_back(g);
+  };
+  const float front = 0.7f * std::min(d.size.x, d.size.y);
+  mark("CannotLiftFront", root.transform(), {0, d.size.y * 0.5f, -d.size.z / 2},
+       Quaternion(1, 0, 0, 0), front);
+  // Flat on the lid, facing up.
+  if (Transform* lid = root.transform().Find("Lid"))
+    mark("CannotLiftLid", *lid, {0, 0.02f, 0}, Math::Euler(90, 0, 0),
+         0.7f * std::min(d.size.x, d.size.z));
+}
+
 // The special bins' bodies: a television and a briefcase, solid, with no rubbish.
 void AddSpecialBody(Scene& scene, GameObject& root, const BinDef& d) {
   const Vector3 s = d.size;
@@ -193,6 +246,7 @@ GameObject* BuildBin(Scene& scene, const BinDef& def) {
     AddShell(scene, *root, def);
     AddLid(scene, *root, def);
     AddContents(scene, *root, def);
+    AddCannotLiftMarks(scene, *root, def);
   }
   AddHandleAndProbe(scene, *root, def);
   Bin* bin = root->AddComponent<Bin>();

@@ -1,7 +1,9 @@
 #include "content/prefabs/obstacles.h"
 
 #include "content/prefabs/authoring.h"
+#include "content/prefabs/bins.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -124,27 +126,59 @@ GameObject* BuildObstacle(Scene& scene, ObstacleKind kind) {
   return g;
 }
 
+namespace {
+// A sticker's picture: a bin of that kind's colour seen from the front on a white plate, the
+// lid darker; wide and low for a skip. Tall plates: on a roof seen from the road they look
+// square.
+std::shared_ptr<Mesh> StickerMesh(const Color& binColor, bool skip) {
+  const float w = kStickerWidth * (skip ? 0.8f : 0.56f), h = kStickerHeight * (skip ? 0.4f : 0.6f);
+  Color lid = binColor * 0.7f;
+  lid.a = 1;
+  const float y = -kStickerHeight * 0.06f;
+  return Meshes::Compose(
+      {{Meshes::Box({kStickerWidth, kStickerHeight, 0.01f}), At({0, 0, 0}),
+        {0.96f, 0.96f, 0.93f, 1}},
+       {Meshes::Box({w, h, 0.006f}), At({0, y, -0.008f}), binColor},
+       {Meshes::Box({w + 0.04f, 0.07f, 0.006f}), At({0, y + h / 2 + 0.035f, -0.008f}), lid}});
+}
+
+// A red cross over a sticker, a little inside its corners so neighbouring stickers keep apart.
+std::shared_ptr<Mesh> CrossMesh() {
+  const float angle = std::atan2(kStickerHeight, kStickerWidth);
+  const auto bar = Meshes::Box({0.8f * std::hypot(kStickerWidth, kStickerHeight), 0.07f, 0.008f});
+  return Meshes::Compose({{bar, glm::rotate(At({0, 0, -0.018f}), angle, Vector3(0, 0, 1))},
+                          {bar, glm::rotate(At({0, 0, -0.018f}), -angle, Vector3(0, 0, 1))}});
+}
+}  // namespace
+
 GameObject* BuildStickers(Scene& scene, Transform* parent) {
   GameObject* root = scene.CreateObject("Stickers", parent);
-  const auto plate = Meshes::Box({0.3f, 0.3f, 0.01f});
-  const auto bar = Meshes::Box({0.36f, 0.06f, 0.012f});
-  auto add = [&](const char* name, float x, std::shared_ptr<Mesh> mesh, const Color& c) {
+  auto add = [&](const std::string& name, float x, std::shared_ptr<Mesh> mesh, const Color& c) {
     GameObject* g = scene.CreateObject(name, &root->transform());
     g->transform().SetLocalPosition({x, 0, 0});
     auto* r = g->AddComponent<MeshRenderer>();
     r->mesh = std::move(mesh);
-    r->SetSharedMaterial(Paint(c, 0.6f));
+    r->SetSharedMaterial(Paint(c, 0.3f));
+    // A decal a few millimetres off its face: shadow-map depth cannot tell the two apart and
+    // would stripe it with the face's own shadow.
     r->castShadows = false;
+    r->receiveShadows = false;
     return g;
   };
-  add("Sticker_Claw", 0, plate, {0.98f, 0.85f, 0.20f, 1});
-  const auto cross = Meshes::Compose(
-      {{bar, glm::rotate(Matrix4x4(1.0f), glm::radians(45.0f), Vector3(0, 0, 1))},
-       {bar, glm::rotate(Matrix4x4(1.0f), glm::radians(-45.0f), Vector3(0, 0, 1))}});
-  for (int i = 0; i < 3; ++i) {
-    const std::string name = "Cross" + std::to_string(i + 1);
-    add(name.c_str(), 0.4f * static_cast<float>(i + 1), cross, {0.85f, 0.1f, 0.1f, 1});
+  const auto cross = CrossMesh();
+  for (int kind = 0; kind < kStickerBinKinds; ++kind) {
+    const float x = kStickerSpacing * static_cast<float>(kind);
+    add("Sticker_Bin" + std::to_string(kind), x, StickerMesh(BinDefForType(kind).color, false),
+        {1, 1, 1, 1});
+    add("Cross" + std::to_string(kind), x, cross, {0.85f, 0.08f, 0.08f, 1});
   }
+  // Skips never go up: their sticker carries its cross for good (not named as a cross, which
+  // the claw's levels take away).
+  const float skipX = kStickerSpacing * kStickerBinKinds;
+  GameObject* skip = add("Sticker_Skip", skipX, StickerMesh(BinDefForType(4).color, true),
+                         {1, 1, 1, 1});
+  add("SkipMark", 0, cross, {0.85f, 0.08f, 0.08f, 1})->transform().SetParent(&skip->transform(),
+                                                                          false);
   root->AddComponent<StickerManager>();
   return root;
 }

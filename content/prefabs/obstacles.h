@@ -20,9 +20,14 @@ GameObject* BuildObstacle(Scene& scene, ObstacleKind kind);
 inline constexpr std::string_view kObstaclePrefabs[] = {"Obstacle_Cone", "Obstacle_Crates",
                                                         "Obstacle_Barrier", "Obstacle_Hydrant"};
 
-// A "Stickers" object with its StickerManager: one claw sticker and three crosses, laid out
-// along +x on a truck body's side (one cross per claw upgrade level still to buy).
+// A "Stickers" object with its StickerManager, for a truck body's side: a sticker picturing
+// each wheelie bin kind 0 to 3 ("Sticker_Bin<k>") with a red cross over it ("Cross<k>"), laid out
+// along +x every kStickerSpacing metres, then a skip's sticker with a cross that never goes.
+// The claw lifts kind k from claw level k, and the stickers' rule hides cross i from claw level
+// i, so a shown cross marks a kind the claw cannot lift yet. The pictures face -z.
 GameObject* BuildStickers(Scene& scene, Transform* parent = nullptr);
+inline constexpr int kStickerBinKinds = 4;
+inline constexpr float kStickerWidth = 0.44f, kStickerHeight = 0.8f, kStickerSpacing = 0.53f;
 
 // Registers the obstacles by the names above and "Stickers".
 void RegisterObstaclePrefabs(Engine& engine);

@@ -225,9 +225,12 @@ void AddBody(Scene& scene, Transform& holder, int index) {
        Paint("CabDetails", {1, 1, 1, 1}, 0.8f));
   Draw(*Child(scene, "TruckBack", body->transform()), BackMesh(look.trim), paint);
   Draw(*Child(scene, "TruckHopper", body->transform()), HopperMesh(), paint);
-  BuildStickers(scene, &body->transform())
-      ->transform()
-      .SetLocalPosition({1.6f, 1.9f, kHalfWidth + 0.05f});
+  // The stickers on the back's roof, the truck's largest face in the play camera's view, in a
+  // row along it toward the road side; their pictures face up and read upright from the road.
+  const float stickersLength = kStickerSpacing * kStickerBinKinds;
+  Transform& stickers = BuildStickers(scene, &body->transform())->transform();
+  stickers.SetLocalPosition({(kHopperBack + kBackEnd - stickersLength) / 2, kBackTop + 0.01f, -0.3f});
+  stickers.SetLocalRotation(Math::Euler(90, 0, 0));
   // Only the current truck's body stays; the others are removed at setup.
   body->SetActive(index == 0);
 }

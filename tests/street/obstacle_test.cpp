@@ -1,8 +1,12 @@
 // Obstacles charge once per hit; stickers hide one cross per claw level.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "content/prefabs/obstacles.h"
 #include "engine/particles.h"
+#include "street/bin.h"
 #include "street/obstacle_script.h"
 #include "street/sticker_manager.h"
 #include "street_rig.h"
@@ -90,18 +94,55 @@ TEST(Stickers, EachClawLevelHidesOneMoreCross) {
   StickerManager* stickers = nullptr;
   game.Build([&](Scene& s) {
     GameObject* root = BuildStickers(s);
-    s.CreateObject("Cross4", &root->transform());
     s.CreateObject("Roof", &root->transform());  // neither a sticker nor a cross
     stickers = root->GetComponent<StickerManager>();
   });
   for (const Case& c : cases) {
     stickers->UpdateStickers(c.clawLevel);
     ASSERT_EQ(stickers->crosses.size(), 4u);
-    EXPECT_EQ(stickers->stickers.size(), 1u);
+    EXPECT_EQ(stickers->stickers.size(), 5u) << "four wheelie bin kinds and the skip";
     for (size_t i = 0; i < 4; ++i)
       EXPECT_EQ(stickers->crosses[i]->activeSelf(), c.shown[i]) << c.clawLevel << " cross " << i;
-    EXPECT_TRUE(stickers->stickers[0]->activeSelf());
+    for (const Ref<GameObject>& sticker : stickers->stickers) EXPECT_TRUE(sticker->activeSelf());
   }
+}
+
+// The stickers are how a player learns which bins the claw lifts: a cross shown over a bin
+// kind's picture must mean exactly that the claw cannot lift that kind at this claw level.
+TEST(Stickers, ACrossCoversExactlyTheKindsTheClawCannotLiftYet) {
+  TestGame game({.registerContent = RegisterContent});
+  StickerManager* stickers = nullptr;
+  game.Build([&](Scene& s) { stickers = BuildStickers(s)->GetComponent<StickerManager>(); });
+  stickers->Setup();
+  // Which bin kind each cross covers: the sticker at its spot.
+  auto kindUnder = [&](const GameObject& cross) {
+    for (const Ref<GameObject>& sticker : stickers->stickers) {
+      const std::string& name = sticker->name();
+      if (name.rfind("Sticker_Bin", 0) == 0 &&
+          glm::length(sticker->transform().localPosition() - cross.transform().localPosition()) <
+              0.01f)
+        return std::stoi(name.substr(11));
+    }
+    return -1;
+  };
+  std::set<int> covered;
+  for (const Ref<GameObject>& cross : stickers->crosses) covered.insert(kindUnder(*cross));
+  EXPECT_EQ(covered, (std::set<int>{0, 1, 2, 3})) << "one cross over each wheelie bin kind";
+
+  for (int clawLevel = 0; clawLevel <= 4; ++clawLevel) {
+    stickers->UpdateStickers(static_cast<float>(clawLevel));
+    for (const Ref<GameObject>& cross : stickers->crosses) {
+      const int kind = kindUnder(*cross);
+      EXPECT_EQ(cross->activeSelf(), !Bin::LiftableAt(kind, clawLevel, false))
+          << "claw level " << clawLevel << ", bin kind " << kind;
+    }
+  }
+  // Skips never go up, so their sticker's cross is never taken away.
+  Transform* skip = stickers->transform().Find("Sticker_Skip");
+  ASSERT_NE(skip, nullptr);
+  ASSERT_NE(skip->Find("SkipMark"), nullptr);
+  EXPECT_TRUE(skip->Find("SkipMark")->gameObject().activeInHierarchy());
+  for (int kind = 4; kind <= 8; ++kind) EXPECT_FALSE(Bin::LiftableAt(kind, 4, false)) << kind;
 }
 
 }  // namespace
