@@ -110,7 +110,7 @@ void AddTruckAndLevers(Scene& scene) {
   // the whole truck sits above the lever panel with the kerb ahead in view.
   const Vector3 truckAt = truck->transform().position();
   cam->transform().SetPosition(truckAt + Vector3(4, 13, -10));
-  cam->transform().LookAt(truckAt + Vector3(-1.6f, -1, 3));
+  cam->transform().LookAt(truckAt + Vector3(-1.6f, -3.4f, 3));
   if (auto* follow = cam->GetComponent<CameraFollow>()) follow->target = &truck->transform();
   Camera* view = cam->GetComponent<Camera>();
   input->transform().SetRotation(Math::Euler(90, 0, 0));
