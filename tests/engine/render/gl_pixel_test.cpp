@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include "content/content.h"
 #include "content/prefabs/placeholder_street.h"
+#include "engine/camera.h"
+#include "engine/mesh.h"
 #include "engine/render.h"
 #include "engine/window.h"
 #include "support/harness.h"
@@ -125,4 +128,41 @@ TEST_F(GlPixelTest, PlaceholderStreetIsLitShadowedAndHasASky) {
   EXPECT_GT(grass.y, grass.z);
   EXPECT_EQ(game_.log().Count(LogLevel::Error, ""), 0);
 }
+// Rubbish flung at the lens must never hide a lever: the panel is drawn over the street. A
+// board a metre in front of the camera, nearer than the panel, stands for the rubbish.
+TEST(GlLeverPanel, AnObjectBetweenTheCameraAndTheLeversNeverCoversThem) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TestGame game({.registerContent = RegisterContent});
+  RenderService* renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
+  ASSERT_NE(renderer, nullptr) << "no GL window on the offscreen driver";
+  ASSERT_TRUE(game.Load("Garbage"));
+  game.Step(2);
+  Camera* cam = Camera::main();
+  ASSERT_NE(cam, nullptr);
+  GameObject* board = game.scene().CreateObject("Board", &cam->transform());
+  board->transform().SetLocalPosition({0, 0, 1});
+  auto* r = board->AddComponent<MeshRenderer>();
+  r->mesh = Meshes::Box({4, 4, 0.01f});
+  r->SetSharedMaterial(std::make_shared<Material>("Blue", Color{0, 0, 1, 1}, ShaderKind::Unlit));
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / "kerbside-levers.png").string();
+  std::filesystem::remove(path);
+  renderer->RequestScreenshot(path);
+  game.Step();
+  const Image img = LoadPng(path);
+  ASSERT_GT(img.width, 0);
+
+  // The board covers the street: the middle of the view is its blue.
+  ExpectNear(img.At(img.width / 2, img.height / 2), {0, 0, 255}, 2, "the board over the street");
+  // Each knob shows its own colour through it.
+  for (const char* lever : {"LeverDrive", "LeverArm", "LeverClaw"}) {
+    SCOPED_TRACE(lever);
+    GameObject* handle = game.scene().Find(std::string("Main Camera/LeverPanel/") + lever + "/Handle");
+    ASSERT_NE(handle, nullptr);
+    const Vector3 at = cam->WorldToScreenPoint(handle->transform().TransformPoint({0, 0, 0.05f}));
+    const glm::ivec3 knob = img.At(static_cast<int>(at.x), static_cast<int>(at.y));
+    EXPECT_GT(knob.x + knob.y, 2 * knob.z) << "a green, yellow or red knob, not the blue board: "
+                                           << knob.x << ", " << knob.y << ", " << knob.z;
+  }
+}
+
 }  // namespace
