@@ -7,13 +7,10 @@
 #include "content/prefabs/bins.h"
 #include "core/control_garbage.h"
 #include "core/registry.h"
-#include "engine/camera.h"
-#include "engine/input.h"
 #include "engine/physics.h"
 #include "street/bin.h"
 #include "street/trash.h"
 #include "support/harness.h"
-#include "truck/lever.h"
 
 namespace street_e2e {
 
@@ -33,23 +30,6 @@ inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
   b->MakeLiftable();
   M::conG->bins.push_back(b);
   return b;
-}
-
-// A finger presses a lever's handle, drags it by `by` screen pixels (y up) over `frames` frames,
-// holds until the handle has caught up and lets go.
-inline void DragLever(TestGame& game, const Lever& lever, Vector2 by, int frames = 8) {
-  InputService& in = game.engine().input();
-  const Vector3 at = Camera::main()->WorldToScreenPoint(lever.transform().position());
-  const Vector2 from(at.x, at.y);
-  in.FingerDown(0, from);
-  game.Step();
-  for (int i = 1; i <= frames; ++i) {
-    in.FingerMove(0, from + by * (static_cast<float>(i) / static_cast<float>(frames)));
-    game.Step();
-  }
-  game.Step(20);
-  in.FingerUp(0, from + by);
-  game.Step();
 }
 
 inline int CountCollected(const std::vector<Ref<Trash>>& pieces) {

@@ -19,6 +19,7 @@
 #include "street/sticker_manager.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/levers.h"
 #include "truck/claw_joints.h"
 #include "truck/lever_control.h"
 #include "truck/truck.h"
@@ -62,9 +63,7 @@ class PlayView : public ::testing::Test {
     return top;
   }
   void SetArm(bool raised) {
-    street_e2e::DragLever(game, *control->levers[LeverControl::kArm], {0, raised ? 500.0f : -500.0f},
-                          raised ? 120 : 8);
-    game.StepSeconds(2);
+    LeverPlayer(game).Drag(LeverControl::kArm, {0, raised ? 500.0f : -500.0f}, 2, raised ? 120 : 8);
   }
   // The share of the points a straight sight line from the camera reaches without passing
   // through the truck.
