@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "content/prefabs/bins.h"
@@ -16,7 +17,18 @@ namespace street_e2e {
 
 // A liftable bin of `binType` stood on whatever lies under `at` (the kerb-side pavement where
 // the lowered claw reaches), set up and listed with the controller as the street's bins are.
+// A street bin it would overlap is taken away first, so the claw finds this one.
 inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
+  const float width = BinDefForType(binType).size.x;
+  for (const Ref<Bin>& other : std::vector<Ref<Bin>>(M::conG->bins)) {
+    if (!other) continue;
+    const Vector3 d = other->transform().position() - at;
+    const float apart = (width + BinDefForType(other->binType).size.x) / 2 + 0.1f;
+    if (std::abs(d.x) < apart && std::abs(d.z) < 1) {
+      other->gameObject().SetActive(false);  // out of the physics world at once
+      game.scene().Destroy(&other->gameObject());
+    }
+  }
   RaycastHit hit;
   float ground = 0;
   if (Physics::Raycast({at.x, 10, at.z}, {0, -1, 0}, &hit, 20,
