@@ -77,7 +77,8 @@ void BasketBall::Update() {
     return;
   }
   const Rigidbody* body = GetComponent<Rigidbody>();
-  const bool still = body && glm::length(body->velocity()) < kRestSpeed;
+  const bool still = body && glm::length(body->velocity()) < kRestSpeed &&
+                     transform().position().y < kRestBelowY;
   restTime_ = still ? restTime_ + Time::deltaTime() : 0;
   if (restTime_ >= kRestSeconds) {
     Log(Str("BasketBall: '", gameObject().name(), "' lies still inside the court; out of play"));

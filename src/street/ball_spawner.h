@@ -40,10 +40,13 @@ class BasketBall : public Component {
  public:
   // The square a ball in play stays inside, world metres.
   static bool InPlay(const Vector3& p) { return p.x < 2 && p.x > -2 && p.z >= -2 && p.z < 2; }
-  // A ball lying this still for kRestSeconds inside the square (in the hopper, on the cab) is
-  // out of play too; otherwise it would hold the level's finish back for ever.
-  static constexpr float kRestSpeed = 0.05f;  // m/s
-  static constexpr float kRestSeconds = 5;
+  // A ball lying about this still for kRestSeconds low inside the square (in the hopper, on the
+  // cab roof) is out of play too; otherwise it would hold the level's finish back for ever. The
+  // threshold allows for the truck rocking under the swinging arm; the height leaves out a ball
+  // waiting in the raised scoop.
+  static constexpr float kRestSpeed = 0.2f;  // m/s
+  static constexpr float kRestSeconds = 3;
+  static constexpr float kRestBelowY = 3.2f;  // metres
 
   void Update() override;
   void Setup(BallSpawner& newMaster);

@@ -441,3 +441,32 @@ TEST(BonusScreens, FrenzyScreenshot) {
   EXPECT_TRUE(std::filesystem::exists(path));
   std::printf("[ figures  ] screenshot of a frenzy: %s\n", path);
 }
+
+// A ball that drops into the hopper instead of the scoop would lie inside the square for ever;
+// lying still there, it is out of play and the level can finish. One waiting in the raised
+// scoop stays in play however long the player aims.
+TEST_F(BonusE2E, ABallLeftInTheHopperLetsTheCourtFinishOneInTheScoopDoesNot) {
+  Start("BasketBall", true);
+  HoldFinish* hold = game.scene().FindObjectOfType<HoldFinish>();
+  BallSpawner* spawner = game.scene().FindObjectOfType<BallSpawner>();
+  ASSERT_TRUE(hold && spawner);
+  spawner->autoSpawn = false;
+  spawner->countToSpawn = 2;
+
+  fingers.Drag(LeverControl::kArm, {0, 500}, 8, 30);
+  spawner->SpawnBall();
+  game.StepSeconds(10);
+  ASSERT_EQ(spawner->balls.size(), 1u);
+  EXPECT_GT(spawner->balls[0]->transform().position().y, 3.5f) << "caught in the scoop";
+  EXPECT_TRUE(spawner->balls[0]->checkForMovement) << "a ball being aimed is in play";
+
+  fingers.Drag(LeverControl::kArm, {0, -500}, 8, 30);  // lowered: it rolls out of the scoop
+  game.StepSeconds(2);
+  fingers.Drag(LeverControl::kArm, {0, 200}, 8, 30);  // the scoop clear of the chute's path
+  spawner->SpawnBall();                                 // falls past it into the hopper
+  game.StepSeconds(1);
+  EXPECT_EQ(hold->finishes, 0);
+  ASSERT_TRUE(game.StepUntil([&] { return hold->finishes > 0; }, 15 * 60))
+      << "the ball in the hopper kept the court from finishing";
+  EXPECT_EQ(game.log().Count(LogLevel::Info, "lies still inside the court"), 1);
+}
