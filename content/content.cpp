@@ -1,6 +1,7 @@
 #include "content/content.h"
 
 #include "content/prefabs/bins.h"
+#include "content/prefabs/cosmetics.h"
 #include "content/prefabs/effects.h"
 #include "content/prefabs/obstacles.h"
 #include "content/prefabs/rubbish.h"
@@ -30,4 +31,5 @@ void RegisterContent(Engine& engine) {
   RegisterRubbishPrefabs(engine);
   RegisterObstaclePrefabs(engine);
   RegisterEffectPrefabs(engine);
+  RegisterHatPrefabs(engine);
 }

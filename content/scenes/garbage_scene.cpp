@@ -2,6 +2,7 @@
 
 #include "content/prefabs/bonus_hud.h"
 #include "content/prefabs/cash_counter.h"
+#include "content/prefabs/cosmetics.h"
 #include "content/prefabs/effects.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
@@ -11,6 +12,7 @@
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
+#include "economy/customisation_manager.h"
 #include "economy/upgrade_manager.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -89,6 +91,10 @@ void AddEconomyAndSave(Scene& scene) {
   cash->AddComponent<CurrencyManager>();
   // About three bins' worth of rubbish collected during frenzies fills the meter.
   cash->AddComponent<FrenzyManager>()->frenzyBonus.max = kFrenzyMeterMax;
+  // The skins' and hats' manager sits beside the cash it spends.
+  auto* cosmetics = cash->AddComponent<CustomisationManager>();
+  cosmetics->materials = SkinMaterials();
+  cash->AddComponent<NeonManager>()->neonSkins = NeonSkins(cosmetics->materials);
   scene.CreateObject("SaveHandler")->AddComponent<SaveHandler>();
   scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
 }

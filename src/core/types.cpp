@@ -9,6 +9,9 @@ constexpr std::array<std::string_view, 5> kBonusLevelNames = {"None", "Balls", "
                                                               "BasketBall"};
 constexpr std::array<std::string_view, 9> kSkinNames = {
     "Green", "Red", "Blue", "Pink", "Silver", "Gold", "Leopard", "Flames", "Tron"};
+constexpr std::array<std::string_view, 12> kHatNames = {"None",      "Cap",    "Party",   "TopHat",
+                                                        "Propeller", "Beret",  "Cowboy",  "Crown",
+                                                        "Fez",       "Wizard", "Fireman", "Banana"};
 constexpr std::array<std::string_view, 4> kLightNames = {"Day", "Sunset", "Night", "None"};
 constexpr std::array<std::string_view, kUpgradeTypeCount> kUpgradeNames = {
     "Speed",  "Board",     "Sucker",     "ClawArm", "MagnetArm",
@@ -34,6 +37,9 @@ std::string_view ToName(BonusLevel value) {
 std::string_view ToName(TruckSkinIDs value) {
   return NameIn(kSkinNames, value);
 }
+std::string_view ToName(TruckHatIDs value) {
+  return NameIn(kHatNames, value);
+}
 std::string_view ToName(LightSetting value) {
   return NameIn(kLightNames, value);
 }
@@ -46,6 +52,9 @@ std::optional<BonusLevel> BonusLevelFromName(std::string_view name) {
 }
 std::optional<TruckSkinIDs> TruckSkinFromName(std::string_view name) {
   return FindIn<TruckSkinIDs>(kSkinNames, name);
+}
+std::optional<TruckHatIDs> TruckHatFromName(std::string_view name) {
+  return FindIn<TruckHatIDs>(kHatNames, name);
 }
 std::optional<LightSetting> LightSettingFromName(std::string_view name) {
   return FindIn<LightSetting>(kLightNames, name);

@@ -38,6 +38,22 @@ enum class TruckSkinIDs {
   Tron = 8,
 };
 
+// Hats are stored in the save file by member name ("None", "TopHat"). None is the bare cab.
+enum class TruckHatIDs {
+  None = 0,
+  Cap = 1,
+  Party = 2,
+  TopHat = 3,
+  Propeller = 4,
+  Beret = 5,
+  Cowboy = 6,
+  Crown = 7,
+  Fez = 8,
+  Wizard = 9,
+  Fireman = 10,
+  Banana = 11,
+};
+
 // The lighting of a run; `None` leaves the choice to the route.
 enum class LightSetting { Day = 0, Sunset = 1, Night = 2, None = 3 };
 
@@ -47,10 +63,12 @@ enum class PanelID { Currency = 0, UpgradeMenu = 1, Popups = 2, HUD = 3, FTUE = 
 // nullopt; the caller decides the fallback and logs it.
 std::string_view ToName(BonusLevel value);
 std::string_view ToName(TruckSkinIDs value);
+std::string_view ToName(TruckHatIDs value);
 std::string_view ToName(LightSetting value);
 // Also the preference key the upgrades reset writes ("Speed", ..., "Birds").
 std::string_view ToName(UpgradeTypes value);
 std::optional<BonusLevel> BonusLevelFromName(std::string_view name);
 std::optional<TruckSkinIDs> TruckSkinFromName(std::string_view name);
+std::optional<TruckHatIDs> TruckHatFromName(std::string_view name);
 std::optional<LightSetting> LightSettingFromName(std::string_view name);
 std::optional<UpgradeTypes> UpgradeTypeFromName(std::string_view name);

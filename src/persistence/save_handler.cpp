@@ -8,6 +8,7 @@
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
+#include "economy/customisation_manager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -126,13 +127,12 @@ void SaveHandler::LoadCurrentVersionData(const SavedData& data) {
     }
   }
 
-  // The owned hats without empty names, and the hat None owned. The cosmetics manager takes
-  // them (and equips None, then the saved hat) here once it exists.
+  // The owned hats without empty names, and the hat None owned.
   std::vector<std::string>& hats = carried_.ownedTruckHats;
   std::erase(hats, std::string());
   if (std::find(hats.begin(), hats.end(), kNoHat) == hats.end()) hats.emplace_back(kNoHat);
   if (carried_.equippedHat.empty()) carried_.equippedHat = kNoHat;
-
+  LoadHats();
   if (levels) {
     for (GameStage& stage : levels->gameStages) KeepToAuthoredRoutes(*levels, stage);
     levels->SetStageLevel(data.currentGameStage);
@@ -142,6 +142,31 @@ void SaveHandler::LoadCurrentVersionData(const SavedData& data) {
   if (CurrencyManager* cash = CurrencyManager::instance.get())
     cash->SetFirstChest(data.firstChestCollected);
   ApplyCurrencyAndTutorial(data);
+}
+
+void SaveHandler::LoadHats() {
+  CustomisationManager* cosmetics = CustomisationManager::instance.get();
+  if (!cosmetics) return;  // the names stay carried and are written back as they were
+  cosmetics->unlockedHats.clear();
+  unknownHats_.clear();
+  for (const std::string& name : carried_.ownedTruckHats) {
+    std::optional<TruckHatIDs> hat = TruckHatFromName(name);
+    if (!hat) {
+      LogWarning(Str("SaveHandler: the saved hat '", name,
+                     "' is not a hat of this build; it is kept in the file"));
+      unknownHats_.push_back(name);
+    } else if (!cosmetics->OwnsHat(*hat)) {
+      cosmetics->unlockedHats.push_back(*hat);
+    }
+  }
+  cosmetics->HatPurchaseSucess(TruckHatIDs::None, false);
+  cosmetics->EquipHat(TruckHatIDs::None);
+  if (std::optional<TruckHatIDs> worn = TruckHatFromName(carried_.equippedHat)) {
+    cosmetics->EquipHat(*worn);
+  } else {
+    LogWarning(Str("SaveHandler: the saved hat worn, '", carried_.equippedHat,
+                   "', is not a hat of this build; wearing none"));
+  }
 }
 
 void SaveHandler::HandleUpgrade(const SavedData& data) {
@@ -223,6 +248,12 @@ SavedData SaveHandler::BuildRecord() const {
   }
   if (const ControlGarbage* controller = Controller())
     d.tutorialComplete = controller->tutorialComplete;
+  if (const CustomisationManager* cosmetics = CustomisationManager::instance.get()) {
+    d.ownedTruckHats.clear();
+    for (TruckHatIDs hat : cosmetics->unlockedHats) d.ownedTruckHats.emplace_back(ToName(hat));
+    d.ownedTruckHats.insert(d.ownedTruckHats.end(), unknownHats_.begin(), unknownHats_.end());
+    d.equippedHat = std::string(ToName(cosmetics->selectedHatID()));
+  }
   if (d.equippedHat.empty()) d.equippedHat = kNoHat;
   return d;
 }

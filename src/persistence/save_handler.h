@@ -9,8 +9,8 @@
 // - Nothing is written before the save was loaded in this run, so an early pause or quit never
 //   replaces the player's progress with a fresh start.
 // - Progress the running game does not hold is written back as it was loaded: saved stages
-//   that match no live truck, saved upgrades without an asset (kept by their stage), and
-//   (until the cosmetics keep them) the owned and equipped hats.
+//   that match no live truck, saved upgrades without an asset (kept by their stage), saved hat
+//   names this build does not know, and (in a scene without cosmetics) the hats.
 #pragma once
 
 #include <string>
@@ -62,6 +62,8 @@ class SaveHandler : public Component {
  private:
   void LoadCurrentVersionData(const SavedData& data);
   void HandleUpgrade(const SavedData& data);
+  // The carried owned and worn hats into the cosmetics manager, None owned and worn at least.
+  void LoadHats();
   void ApplyCurrencyAndTutorial(const SavedData& data);
   void SaveAtPauseOrQuit();
   static ControlGarbage* Controller();
@@ -70,4 +72,5 @@ class SaveHandler : public Component {
   // The loaded record, as applied: written back for whatever no live manager holds.
   SavedData carried_;
   std::vector<SerializedGameStage> unmatchedStages_;
+  std::vector<std::string> unknownHats_;
 };

@@ -159,7 +159,33 @@ void Truck::SetupMats() {
   if (!currentTruckMesh) return;
   for (MeshRenderer* r : currentTruckMesh->GetComponentsInChildren<MeshRenderer>(true))
     truckMats.push_back(r);
-  // The equipped skin is applied here by the cosmetics manager once it is part of the game.
+  if (!wardrobe.equipSkin) return;
+  const TruckSkinIDs skin = LevelManager::instance
+                                ? LevelManager::instance->CurrentGameStage().currentSkin
+                                : TruckSkinIDs::Green;
+  wardrobe.equipSkin(skin);
+}
+
+void Truck::EquipHat(TruckHatIDs hat) {
+  UnequipHat();
+  currentHat = hat;
+  if (hat == TruckHatIDs::None) return;
+  const Prefab model = wardrobe.hatModel ? wardrobe.hatModel(hat) : Prefab{};
+  if (!model) {
+    LogError(Str("Truck.EquipHat: hat ", ToName(hat), " has no model; the truck wears no hat"));
+    return;
+  }
+  if (!hatSpawn) {
+    LogError("Truck.EquipHat: the truck has no hat mount \"HatSpawn\"; it wears no hat");
+    return;
+  }
+  equippedHatGameObject = Instantiate(model, hatSpawn.get());
+}
+
+void Truck::UnequipHat() {
+  if (GameObject* hat = equippedHatGameObject.get()) Destroy(hat);
+  equippedHatGameObject = nullptr;
+  currentHat = TruckHatIDs::None;
 }
 
 LeverControl* Truck::RequireLevers() {

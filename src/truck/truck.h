@@ -12,6 +12,7 @@
 // "MeshHolder" (the bodies; each has "TruckBack", "TruckCab" and "Stickers").
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "core/types.h"
@@ -27,8 +28,18 @@ class MagnetArm;
 class StickerManager;
 class Sucker;
 
+// What the truck asks of the cosmetics, which sit above it: set by the cosmetics manager when it
+// is created and cleared with it. Either may be empty (a truck without cosmetics keeps its
+// authored paint and wears nothing).
+struct TruckWardrobe {
+  std::function<void(TruckSkinIDs)> equipSkin;  // apply a skin to the current body
+  std::function<Prefab(TruckHatIDs)> hatModel;  // the model of a hat; empty when it has none
+};
+
 class Truck : public Component {
  public:
+  static inline TruckWardrobe wardrobe;
+
   static inline Ref<Truck> instance;  // the first truck created
 
   // Squared distance within which bins stay switched on (about 17.3 m).
@@ -67,6 +78,10 @@ class Truck : public Component {
   void TruckSound(float val);
   void TruckNoAction() { TruckSound(0); }
   void CheckBinDistance();
+  // Takes the worn hat off, then, unless `hat` is None, places a copy of its model on
+  // `hatSpawn`. A hat without a model is logged and leaves the slot empty.
+  void EquipHat(TruckHatIDs hat);
+  void UnequipHat();
   // The culling rule for one bin: switched on within reach, off beyond it once its lid is set up.
   static void CullBin(GameObject& bin, bool lidSetup, const Vector3& truckPosition);
 
@@ -97,6 +112,8 @@ class Truck : public Component {
   Ref<Transform> birdFlyPoints;
   Ref<Transform> engineLocator, vacuumLocator, scukerLocator, clawLocator, boardLoactor;
   Ref<Transform> hatSpawn;
+  TruckHatIDs currentHat = TruckHatIDs::None;
+  Ref<GameObject> equippedHatGameObject;  // a child of hatSpawn
   std::vector<Ref<MeshRenderer>> truckMats;
   Ref<ParticleSystem> frenzySparkles;
   Ref<AudioSource> frenzyMusic;
