@@ -104,7 +104,7 @@ TEST(Setup, FillsTheRegistryAndPreparesTheScene) {
   EXPECT_TRUE(Controller().bonusCanvas->activeSelf());
   EXPECT_TRUE(M::canInteract) << "without an opening the gate opens at once";
   EXPECT_EQ(Time::targetFrameRate(), 60);
-  EXPECT_EQ(game.log().Count(LogLevel::Info, "not in this scene: Cosmetics"), 1);
+  EXPECT_EQ(game.log().Count(LogLevel::Info, "Cosmetics"), 0) << "the street dresses its truck";
 }
 
 TEST(Setup, MissingRequiredContentIsAnErrorLineAndTheRunGoesOn) {

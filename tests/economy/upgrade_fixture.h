@@ -1,6 +1,6 @@
-// A street whose Upgrades assets a test writes itself (the routes and trucks are the authored
-// ones), started on a data folder that outlives the game, so a test can write a save first and
-// relaunch on what the game wrote.
+// A street whose Upgrades assets a test writes itself (the routes, trucks, skins and hats are the
+// authored ones), started on a data folder that outlives the game, so a test can write a save first
+// and relaunch on what the game wrote.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ class UpgradeStreet : public ::testing::Test {
     namespace fs = std::filesystem;
     const fs::path source = fs::path(KERBSIDE_SOURCE_ASSETS) / "Resources";
     fs::create_directories(fs::path(assets) / "Resources");
-    for (const char* folder : {"Levels", "Stages"})
+    for (const char* folder : {"Levels", "Stages", "Skins", "Hats"})
       fs::copy(source / folder, fs::path(assets) / "Resources" / folder,
                fs::copy_options::recursive);
     fs::create_directories(fs::path(assets) / "Resources" / "Upgrades");

@@ -143,8 +143,9 @@ TEST_F(SaveGame, AVersionZeroRecordIsUpgradedOntoTheFirstTruck) {
   EXPECT_EQ(Levels().currentStage, 0) << "the current truck is not taken from an old record";
   EXPECT_EQ(first.maxRouteLevel, 2);
   EXPECT_EQ(Levels().currentLevel, 2);
-  EXPECT_EQ(first.skinsUnlocked, (std::vector<TruckSkinIDs>{TruckSkinIDs::Red, TruckSkinIDs::Pink,
-                                                            TruckSkinIDs::Green}));
+  // Green comes first: the cosmetics grant it before the save is read.
+  EXPECT_EQ(first.skinsUnlocked, (std::vector<TruckSkinIDs>{TruckSkinIDs::Green, TruckSkinIDs::Red,
+                                                            TruckSkinIDs::Pink}));
   EXPECT_EQ(first.currentSkin, TruckSkinIDs::Pink);
   EXPECT_EQ(Cash().currency, 78);
   EXPECT_FALSE(Cash().FirstChestCollected()) << "the first-chest flag is not taken either";
@@ -156,7 +157,9 @@ TEST_F(SaveGame, AVersionZeroRecordIsUpgradedOntoTheFirstTruck) {
   EXPECT_EQ(record["dataVersion"], 1) << "the next save writes the current version";
   EXPECT_EQ(record["upgrades"], Json::array());
   EXPECT_EQ(record["ownedTruckSkins"], Json::array());
-  EXPECT_EQ(record["ownedTruckHats"], Json::array()) << "hats are not taken from an old record";
+  EXPECT_EQ(record["ownedTruckHats"], Json::parse(R"(["None"])"))
+      << "hats are not taken from an old record: only the bare roof is owned";
+  EXPECT_EQ(record["equippedHat"], "None");
   EXPECT_EQ(record["gameStages"][0]["upgrades"], AllUpgrades({{1, 2, 1}}));
   EXPECT_EQ(record["gameStages"][0]["maxRoute"], 2);
 }
