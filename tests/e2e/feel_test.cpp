@@ -193,6 +193,15 @@ constexpr Frames kFrameLengths[] = {{1.0 / 30, "1/30 s"},
                                     {1.0 / 240, "1/240 s"},
                                     kUneven};
 
+// Takes away the street's bins within a claw's width and a half of `at`, so a bin placed there
+// is the only one under the claw.
+void ClearTheKerbAround(TestGame& game, const Vector3& at) {
+  for (const Ref<Bin>& b : M::conG->bins)
+    if (b && std::abs(b->transform().position().x - at.x) < 2.5f)
+      game.scene().Destroy(&b->gameObject());
+  game.engine().Frame(1.0 / 60);
+}
+
 TEST(Feel, ArmStaysInItsPlaneTable) {
   const JointLimits limits = [] {
     Session s(1);
@@ -214,13 +223,15 @@ TEST(Feel, ArmStaysInItsPlaneTable) {
       s.Drag(LeverControl::kArm, Session::kArmUp, 0.5);
       s.Drag(LeverControl::kDrive, Session::kForward, 0.3, 5);  // drive
       s.Seconds(3);                                             // roll to a stop
-      s.Drag(LeverControl::kArm, Session::kArmDown, 0.5);       // lower
-      s.Seconds(3);
-      s.Drag(LeverControl::kDrive, Session::kForward, 0.3, 4);  // drive again, arm down
-      s.Seconds(3);
-      // And holding a bin: gripped at the kerb, raised, driven with and put down again.
-      Bin* bin = street_e2e::PlaceLiftableBin(s.game, s.claw(), 9);
+      // Holding a bin: one stood where the lowered claw reaches, gripped, raised, driven with
+      // and put down again.
+      const Vector3 reach =
+          s.truck->transform().TransformPoint({kTruckArmX, kTruckClawGripHeight, kTruckClawReach});
+      ClearTheKerbAround(s.game, reach);
+      Bin* bin = street_e2e::PlaceLiftableBin(s.game, reach, 9);
       s.Seconds(1.5);
+      s.Drag(LeverControl::kArm, Session::kArmDown, 0.5);  // lower
+      s.Seconds(3);
       s.Drag(LeverControl::kClaw, Session::kClawShut, 0.4);
       s.Seconds(0.5);
       EXPECT_EQ(s.truck->arm->heldBin(), bin);
@@ -229,6 +240,10 @@ TEST(Feel, ArmStaysInItsPlaneTable) {
       s.Drag(LeverControl::kDrive, Session::kForward, 0.3, 4);
       s.Seconds(3);
       s.Drag(LeverControl::kArm, Session::kArmDown, 0.5);
+      s.Seconds(3);
+      s.Drag(LeverControl::kClaw, Session::kClawOpen, 0.4);
+      s.Seconds(0.5);
+      s.Drag(LeverControl::kDrive, Session::kForward, 0.3, 4);  // drive again, arm down
       s.Seconds(3);
       EXPECT_LT(twist, 1.0f) << "out of the hinge's plane";
       // The solver lets a limit be passed by a fraction of a degree while it pushes back.
@@ -287,5 +302,147 @@ TEST(Feel, LoweredClawCatchesABinAndLetsGo) {
     s.Seconds(2);
     s.Drag(LeverControl::kDrive, Session::kForward, 0.3, 5);
     EXPECT_LT(s.truck->transform().position().x, caught - 3) << "with the arm up it drives past";
+  }
+}
+
+// [SECTION] What a new player earns
+
+// How a scripted player works the levers: each drag takes between `dragMin` and `dragMax`
+// seconds. Like anyone watching the screen, they let the arm come to rest after a push before
+// the next, then take their own time: `react` seconds, or `pour` once a bin is up.
+struct Pace {
+  const char* name;
+  double dragMin, dragMax;
+  double react, pour;
+};
+// Pushes the levers as people do on a first go: briskly, moving on as soon as the arm stops.
+constexpr Pace kNormal{"normal", 0.3, 0.8, 0.2, 0.5};
+// Slides each lever over seconds and waits for everything to settle.
+constexpr Pace kCareful{"careful", 2.5, 3.0, 1.5, 3.0};
+
+// Drives from bin to bin along the kerb for three minutes, grabbing and tipping each bin the
+// claw can lift, and returns the cash earned.
+class StreetPlayer {
+ public:
+  StreetPlayer(uint64_t seed, const Pace& pace) : s_(seed), pace_(pace), random_(seed * 31 + 7) {}
+
+  float Play(double seconds) {
+    if (!s_.ok) return -1;
+    const float start = s_.cash();
+    const double end = Time::time() + seconds;
+    s_.Drag(LeverControl::kArm, Session::kArmUp, DragTime());
+    while (Time::time() < end) {
+      Bin* bin = NextBin();
+      if (!bin) {
+        s_.Drag(LeverControl::kDrive, Session::kForward, 0.2, 1);
+        continue;
+      }
+      if (!DriveTo(*bin)) {
+        skipped_.push_back(bin);
+        continue;
+      }
+      Grab(*bin);
+      skipped_.push_back(bin);  // tipped or not, it has had its turn
+    }
+    return s_.cash() - start;
+  }
+  int grabs() const { return grabs_; }
+
+ private:
+  double DragTime() {
+    return std::uniform_real_distribution<double>(pace_.dragMin, pace_.dragMax)(random_);
+  }
+  // Along the street from the claw to a bin, positive while the bin is still ahead.
+  float Gap(const Bin& bin) const { return s_.claw().x - bin.transform().position().x; }
+
+  // The nearest liftable bin ahead of the claw (or just passed) on the claw's side of the street.
+  Bin* NextBin() const {
+    Bin* best = nullptr;
+    for (const Ref<Bin>& b : M::conG->bins) {
+      if (!b || !b->IsLiftable || b->trashes.empty() || !b->gameObject().activeInHierarchy())
+        continue;
+      if (std::find(skipped_.begin(), skipped_.end(), b.get()) != skipped_.end()) continue;
+      const float kerbLine = s_.truck->transform().position().z + kTruckClawReach;
+      if (std::abs(b->transform().position().z - kerbLine) > 0.6f || Gap(*b) < -0.3f) continue;
+      if (!best || Gap(*b) < Gap(*best)) best = b.get();
+    }
+    return best;
+  }
+
+  // Drives until the claw stands over the bin, letting the truck coast the last stretch and
+  // nudging it on or back; false if it would not line up.
+  bool DriveTo(const Bin& bin) {
+    constexpr float kLinedUp = 0.2f;
+    for (int attempt = 0; attempt < 5 && std::abs(Gap(bin)) > kLinedUp; ++attempt) {
+      const bool ahead = Gap(bin) > 0;
+      const bool far = std::abs(Gap(bin)) > 2;
+      const Vector2 push = (ahead ? Session::kForward : Session::kBack) * (far ? 1.0f : 0.4f);
+      s_.Press(LeverControl::kDrive, push, 0.15);
+      // Let go once the truck would coast the rest of the way (its drag slows it at 1.25/s).
+      for (int frames = 0; frames < 60 * 30; ++frames) {
+        const float left = ahead ? Gap(bin) : -Gap(bin);
+        if (left < s_.speed() / 1.25f + 0.05f) break;
+        s_.Frame();
+      }
+      s_.Release();
+      for (int frames = 0; frames < 60 * 5 && s_.speed() > 0.05f; ++frames) s_.Frame();
+    }
+    return std::abs(Gap(bin)) <= kLinedUp;
+  }
+
+  // Until the arm has stopped swinging (or 4 s at most), then `seconds` more.
+  void AfterTheArm(double seconds) {
+    s_.Seconds(0.2);
+    for (int frames = 0; frames < 60 * 4 && std::abs(s_.truck->ArmHinge->velocity()) > 5; ++frames)
+      s_.Frame();
+    s_.Seconds(seconds);
+  }
+
+  void Grab(const Bin& bin) {
+    s_.Drag(LeverControl::kArm, Session::kArmDown, DragTime());
+    AfterTheArm(pace_.react);
+    s_.Drag(LeverControl::kClaw, Session::kClawShut, DragTime());
+    s_.Seconds(pace_.react);
+    if (s_.truck->arm->heldBin() == &bin) {
+      ++grabs_;
+      s_.Drag(LeverControl::kArm, Session::kArmUp, DragTime());
+      AfterTheArm(pace_.pour);
+      s_.Drag(LeverControl::kArm, Session::kArmDown, DragTime());
+      AfterTheArm(pace_.react);
+    }
+    s_.Drag(LeverControl::kClaw, Session::kClawOpen, DragTime());
+    s_.Seconds(pace_.react);
+    s_.Drag(LeverControl::kArm, Session::kArmUp, DragTime());
+  }
+
+  Session s_;
+  Pace pace_;
+  std::mt19937_64 random_;
+  std::vector<const Bin*> skipped_;
+  int grabs_ = 0;
+};
+
+struct Earned {
+  float cash = 0;
+  int grabs = 0;
+};
+Earned Play(uint64_t seed, const Pace& pace, double seconds) {
+  StreetPlayer player(seed, pace);
+  const float cash = player.Play(seconds);
+  return {cash, player.grabs()};
+}
+
+TEST(Feel, NewPlayerEarns) {
+  constexpr double kPlay = 180;
+  for (uint64_t seed : {1, 7, 42}) {
+    SCOPED_TRACE(testing::Message() << "seed " << seed);
+    const Earned careful = Play(seed, kCareful, kPlay);
+    const Earned natural = Play(seed, kNormal, kPlay);
+    std::printf(
+        "[ figures  ] seed %d, three minutes: normal pace $%.0f in %d grabs, careful $%.0f in "
+        "%d grabs\n",
+        static_cast<int>(seed), natural.cash, natural.grabs, careful.cash, careful.grabs);
+    ASSERT_GT(careful.grabs, 2) << "the careful player found and tipped bins";
+    EXPECT_GE(natural.cash, 0.7f * careful.cash);
   }
 }
