@@ -320,34 +320,6 @@ Rigidbody* AddFinger(Scene& scene, Transform& arm, bool left, const std::shared_
   return rb;
 }
 
-// Two plates on the arm itself, ahead of and behind the claw at the fingers' height and just
-// outside the open fingers' reach. Driving with the claw lowered into a bin that stands fast, a
-// plate meets it, not a finger: a finger slides along the street on its joint, so a bin shoved it
-// a metre along, past its own wall, where it hooked the bin and held the truck even in reverse.
-// The plate stops the truck where the player sees the claw against the bin, and backing off or
-// raising the arm frees it. Smooth, so a bin is never dragged along its face.
-void AddClawGuards(Scene& scene, GameObject& arm, const std::shared_ptr<Material>& m,
-                   Truck& truck) {
-  // Thick: the arm is no swept body, and a thin plate pushed by the truck's drive passed through
-  // a bin's wall within a few steps.
-  constexpr float kGuardThickness = 0.3f;
-  constexpr float kGuardX =
-      kOpenFinger + kFingerGap + kFingerThickness + 0.02f + kGuardThickness / 2;
-  for (float side : {-1.0f, 1.0f}) {
-    GameObject* guard = Child(scene, "ClawGuard", arm.transform(),
-                              kClawRoot + Vector3(side * kGuardX, -kFingerDrop, 0));
-    Box(*guard, {0, 0, 0}, {kGuardThickness, kFingerHeight, kFingerDepth})->set_friction(0);
-    Draw(*guard,
-         Meshes::Compose({
-             {Meshes::RoundedBox({kGuardThickness, kFingerHeight, kFingerDepth}, 0.02f, 2),
-              At({0, 0, 0})},
-             {Meshes::Box({0.08f, kFingerDrop, 0.1f}), At({0, kFingerDrop / 2, 0})},
-         }),
-         m);
-    truck.clawColliders.push_back(guard);
-  }
-}
-
 GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   const auto steel = Paint("ArmSteel", {0.86f, 0.72f, 0.18f, 1}, 0.5f);
   const auto grey = Paint("ClawSteel", {0.55f, 0.56f, 0.60f, 1}, 0.6f);
@@ -400,7 +372,6 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   joints->ClawTransform = &claw->transform();
   joints->ClawLeft = AddFinger(scene, arm->transform(), true, grey, truck);
   joints->ClawRight = AddFinger(scene, arm->transform(), false, grey, truck);
-  AddClawGuards(scene, *arm, grey, truck);
 
   // The grabber between the fingers marks the bins the claw takes.
   GameObject* grabber =

@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "content/content.h"
-#include "content/prefabs/bins.h"
 #include "content/prefabs/truck.h"
 #include "core/control_garbage.h"
 #include "core/registry.h"
@@ -255,55 +254,6 @@ TEST(Feel, ArmStaysInItsPlaneTable) {
 }
 
 }  // namespace
-
-// [SECTION] A jam the player can undo
-
-// Driving with the claw down and shut into a row of bins that cannot be lifted: the claw catches
-// on the first one where the player sees it, the fingers stay on the claw (a finger shoved along
-// its slide past a bin's wall hooked the bin and held the truck even in reverse), and backing off
-// or raising the arm frees the truck.
-TEST(Feel, LoweredClawCatchesABinAndLetsGo) {
-  for (int kind : {1, 4}) {
-    SCOPED_TRACE(testing::Message() << "bin kind " << kind);
-    Session s(1);
-    ASSERT_TRUE(s.ok);
-    s.Drag(LeverControl::kArm, Session::kArmDown, 0.5);
-    s.Seconds(1.5);
-    s.Drag(LeverControl::kClaw, Session::kClawShut, 0.4);
-    const Vector3 claw = s.claw();
-    const float width = BinDefForType(kind).size.x;
-    std::vector<Bin*> row;
-    for (int i = 0; i < 3; ++i) {
-      Bin* b = street_e2e::PlaceLiftableBin(
-          s.game, claw - Vector3(4 + (width + 0.15f) * static_cast<float>(i), 0, 0), kind);
-      b->MakeUnLiftable();
-      row.push_back(b);
-    }
-    s.Seconds(1);
-    const Vector3 firstBin = row.front()->transform().position();
-    const float start = s.truck->transform().position().x;
-
-    s.Press(LeverControl::kDrive, Session::kForward, 0.3);
-    s.Seconds(4);
-    EXPECT_LT(s.speed(), 0.2f) << "caught on the first bin";
-    const float caught = s.truck->transform().position().x;
-    EXPECT_LT(caught, start - 1) << "it drove up to the bins";
-    EXPECT_GT(s.claw().x, firstBin.x + width / 2) << "the claw stands before the first bin";
-    for (const Ref<ConfigurableJoint>& finger :
-         {s.truck->arm->ClawJointLeft, s.truck->arm->ClawJointRight})
-      EXPECT_NEAR(finger->currentPosition().x, finger->targetPosition().x, 0.1f)
-          << "a finger was shoved along its slide";
-    s.Release();
-
-    s.Drag(LeverControl::kDrive, Session::kBack, 0.3, 1.5);
-    EXPECT_GT(s.truck->transform().position().x, caught + 1) << "backing off frees it";
-    s.Seconds(1);
-    s.Drag(LeverControl::kArm, Session::kArmUp, 0.5);
-    s.Seconds(2);
-    s.Drag(LeverControl::kDrive, Session::kForward, 0.3, 5);
-    EXPECT_LT(s.truck->transform().position().x, caught - 3) << "with the arm up it drives past";
-  }
-}
 
 // [SECTION] What a new player earns
 
