@@ -2,6 +2,7 @@
 
 #include "content/prefabs/bonus_hud.h"
 #include "content/prefabs/cash_counter.h"
+#include "content/prefabs/cosmetic_cells.h"
 #include "content/prefabs/cosmetics.h"
 #include "content/prefabs/effects.h"
 #include "content/prefabs/street_blocks.h"
@@ -94,6 +95,7 @@ void AddEconomyAndSave(Scene& scene) {
   // The skins' and hats' manager sits beside the cash it spends.
   auto* cosmetics = cash->AddComponent<CustomisationManager>();
   cosmetics->materials = SkinMaterials();
+  UseCosmeticIcons(cosmetics->materials);
   cash->AddComponent<NeonManager>()->neonSkins = NeonSkins(cosmetics->materials);
   scene.CreateObject("SaveHandler")->AddComponent<SaveHandler>();
   scene.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
