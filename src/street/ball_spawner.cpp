@@ -19,7 +19,9 @@ void BallSpawner::Update() {
     timer -= Time::deltaTime();
     if (timer <= 0) {
       SpawnBall();
-      timer = spawnTick;
+      // The overshoot counts toward the next tick, so releases keep to every spawnTick seconds
+      // instead of slipping a frame each time.
+      timer += spawnTick;
     }
   }
   // Development shortcut: one more ball now.
