@@ -13,6 +13,8 @@ constexpr std::array<std::string_view, 12> kHatNames = {"None",      "Cap",    "
                                                         "Propeller", "Beret",  "Cowboy",  "Crown",
                                                         "Fez",       "Wizard", "Fireman", "Banana"};
 constexpr std::array<std::string_view, 4> kLightNames = {"Day", "Sunset", "Night", "None"};
+constexpr std::array<std::string_view, kPanelIDCount> kPanelNames = {"Currency", "UpgradeMenu", "Popups",
+                                                         "HUD",      "FTUE",        "Map"};
 constexpr std::array<std::string_view, kUpgradeTypeCount> kUpgradeNames = {
     "Speed",  "Board",     "Sucker",     "ClawArm", "MagnetArm",
     "Vacuum", "AutoDrive", "AutoMagnet", "Birds"};
@@ -42,6 +44,9 @@ std::string_view ToName(TruckHatIDs value) {
 }
 std::string_view ToName(LightSetting value) {
   return NameIn(kLightNames, value);
+}
+std::string_view ToName(PanelID value) {
+  return NameIn(kPanelNames, value);
 }
 std::string_view ToName(UpgradeTypes value) {
   return NameIn(kUpgradeNames, value);

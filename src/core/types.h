@@ -58,6 +58,7 @@ enum class TruckHatIDs {
 enum class LightSetting { Day = 0, Sunset = 1, Night = 2, None = 3 };
 
 enum class PanelID { Currency = 0, UpgradeMenu = 1, Popups = 2, HUD = 3, FTUE = 4, Map = 5 };
+inline constexpr int kPanelIDCount = 6;
 
 // Member names, as written in saves and accepted on the command line. Unknown names give
 // nullopt; the caller decides the fallback and logs it.
@@ -65,6 +66,7 @@ std::string_view ToName(BonusLevel value);
 std::string_view ToName(TruckSkinIDs value);
 std::string_view ToName(TruckHatIDs value);
 std::string_view ToName(LightSetting value);
+std::string_view ToName(PanelID value);
 // Also the preference key the upgrades reset writes ("Speed", ..., "Birds").
 std::string_view ToName(UpgradeTypes value);
 std::optional<BonusLevel> BonusLevelFromName(std::string_view name);

@@ -35,6 +35,7 @@ KeyCode KeyFromSdl(SDL_Keycode key) {
     case SDLK_RETURN:
       return KeyCode::Return;
     case SDLK_ESCAPE:
+    case SDLK_AC_BACK:  // the Android back key: the same "back" as Escape on a desktop
       return KeyCode::Escape;
     case SDLK_SPACE:
       return KeyCode::Space;

@@ -1,0 +1,63 @@
+#include "ui/hud.h"
+
+#include "core/control_garbage.h"
+#include "core/manager_hooks.h"
+#include "core/registry.h"
+#include "economy/currency_manager.h"
+#include "economy/upgrade_manager.h"
+#include "engine/log.h"
+#include "ui/buttons.h"
+#include "ui/warn_once.h"
+
+void UI_HUD::Awake() {
+  if (instance && instance.get() != this) return;
+  instance = this;
+  ManagerHooks::Register(ManagerHook::Hud, *this, [this] { Setup(); });
+}
+
+void UI_HUD::OnDestroy() {
+  cashChanged_.Disconnect();
+}
+
+void UI_HUD::Setup() {
+  if (CurrencyManager* cash = CurrencyManager::instance.get())
+    cashChanged_ = cash->onCurrencyUpdated.Connect([this] { RefreshIndicators(); });
+  RefreshIndicators();
+}
+
+void UI_HUD::RefreshIndicators() {
+  const UpgradeManager* upgrades = UpgradeManager::instance.get();
+  if (!upgrades) WarnOnce("UI_HUD: no UpgradeManager in the scene; the upgrade badge stays hidden");
+  if (upgradeReadyIndicator) upgradeReadyIndicator->SetNotification(upgrades && upgrades->UpgradeReady());
+  const CurrencyManager* cash = CurrencyManager::instance.get();
+  if (mapReadyIndicator) mapReadyIndicator->SetNotification(cash && cash->CanPurchaseLevelUpgrade());
+}
+
+void UI_HUD::PressedTimedChest() {
+  WarnOnce("UI_HUD.PressedTimedChest: the timed chest is not in this build; nothing opens");
+}
+
+void UI_HUD::Pause() {
+  if (ControlGarbage* control = M::conG.get())
+    control->Pause();
+  else
+    LogWarning("UI_HUD.Pause: no street game controller; nothing paused");
+}
+
+void UI_HUD::UpgradePressed() {
+  WarnOnce("UI_HUD.UpgradePressed: the upgrade menu is not in this build; nothing opens");
+}
+
+void UI_HUD::PressedAuto() {
+  if (UpgradeManager* upgrades = UpgradeManager::instance.get())
+    upgrades->PressedAuto();
+  else
+    LogWarning("UI_HUD.PressedAuto: no UpgradeManager; nothing toggled");
+}
+
+void UI_HUD::ArmToggle(int index) {
+  if (UpgradeManager* upgrades = UpgradeManager::instance.get())
+    upgrades->ArmToggle(index);
+  else
+    LogWarning("UI_HUD.ArmToggle: no UpgradeManager; no arm chosen");
+}

@@ -1,0 +1,77 @@
+#include "ui/popups.h"
+
+#include "core/control_garbage.h"
+#include "core/registry.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/random.h"
+#include "engine/time.h"
+#include "engine/ui.h"
+#include "ui/currency_ui.h"
+#include "ui/warn_once.h"
+
+namespace {
+Transform* GameCamera() {
+  if (M::cam) return &M::cam->transform();
+  Camera* main = Camera::main();
+  return main ? &main->transform() : nullptr;
+}
+}  // namespace
+
+bool FrenzyRunning() {
+  WarnOnce("Money popups: the game has no frenzy meter yet; gains are never shown as frenzy gains");
+  return false;
+}
+
+void UIPopup::Start() {
+  if (Transform* cam = GameCamera())
+    transform().SetPosition(transform().position() - kTowardsCamera * cam->forward());
+  if (good) {
+    static const char* const kPraise[] = {"NICE!", "GREAT!", "AMAZING!"};
+    Transform* child = transform().Find("Text");
+    ::Text* label = child ? child->gameObject().GetComponentInChildren<::Text>(true) : nullptr;
+    if (label)
+      label->text = kPraise[Random::Range(0, 3)];
+    else
+      LogWarning(Str("UIPopup '", gameObject().name(), "': no child \"Text\" for the praise"));
+  }
+  scene().Destroy(&gameObject(), kLifetime);
+}
+
+void UIPopup::Update() {
+  if (Transform* cam = GameCamera()) transform().SetRotation(cam->rotation());
+}
+
+void UIPopup::SetupMoney(float value) {
+  transform().SetPosition(transform().position() + Vector3(Random::Range(-1.f, 1.f), 0, 0));
+  if (!textDisplay) {
+    LogWarning(Str("UIPopup '", gameObject().name(), "': no text to write the amount into"));
+    return;
+  }
+  textDisplay->text = "$" + CurrencyUI::Format(value);
+  const bool bonus = M::conG && M::conG->IsBonusLevel();
+  if (value > 0 && (bonus || FrenzyRunning())) textDisplay->color = kFrenzyColor;
+}
+
+void TextPopup::Start() {
+  _textObj = gameObject().GetComponentInChildren<::Text>(true);
+  if (!_textObj) {
+    LogWarning(Str("TextPopup '", gameObject().name(), "': no label among its children"));
+    return;
+  }
+  _textObj->color = TextColour;
+  _fade = TextColour;
+  _textObj->text = Text;
+}
+
+void TextPopup::Update() {
+  if (Camera* main = Camera::main()) transform().SetRotation(main->transform().rotation());
+  transform().SetPosition(transform().position() + Vector3(0, Speed, 0));
+  if (_textObj) {
+    Color c = _fade;
+    c.a = Seconds > 0 ? _fade.a * (1 - _timer / Seconds) : 0;
+    _textObj->color = c;
+  }
+  _timer += Time::deltaTime();
+  if (_timer >= Seconds) scene().Destroy(&gameObject());
+}
