@@ -1,6 +1,7 @@
 // The HUD pieces of the frenzy and the bonus levels: the frenzy meter bar with its reward text
 // (shown while a frenzy runs) and the bonus total "BonusMoney" (kept only in the Balls and
-// BasketBall bonus levels). Both hang under the cash counter's "HUDCanvas".
+// BasketBall bonus levels). The bar joins the HUD panel under the cash counter, the total hangs
+// on "HUDCanvas" beside it; call after AddHud.
 #pragma once
 
 class FrenzyManager;

@@ -31,12 +31,8 @@ Image* Fill(GameObject& g, std::shared_ptr<Sprite> sprite, const Color& color) {
 }
 }  // namespace
 
-void AddCashCounter(Scene& scene) {
-  RectTransform* canvas = CreateUIObject(scene, "HUDCanvas", nullptr);
-  canvas->gameObject().AddComponent<Canvas>();
-  canvas->gameObject().AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.5f;
-
-  RectTransform* plate = CreateUIObject(scene, "CashPlate", &canvas->transform(),
+void AddCashCounter(Scene& scene, Transform& parent) {
+  RectTransform* plate = CreateUIObject(scene, "CashPlate", &parent,
                                         {.anchorMin = {0, 1},
                                          .anchorMax = {0, 1},
                                          .pivot = {0, 1},

@@ -1,9 +1,9 @@
 #include "content/scenes/scenes.h"
 
 #include "content/prefabs/bonus_hud.h"
-#include "content/prefabs/cash_counter.h"
 #include "content/prefabs/cosmetic_cells.h"
 #include "content/prefabs/cosmetics.h"
+#include "content/prefabs/hud.h"
 #include "content/prefabs/effects.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
@@ -78,15 +78,13 @@ void AddCameras(Scene& scene) {
 void AddController(Scene& scene) {
   GameObject* controller = scene.CreateObject("ControlGarbage");
   ControlGarbage* control = controller->AddComponent<ControlGarbage>();
-  GameObject* pause = scene.CreateObject("PauseScreen");
-  control->pauseScreen = pause;
   GameObject* bonus = scene.CreateObject("BonusCanvas");
   bonus->SetActive(false);
   control->bonusCanvas = bonus;
 }
 
 // The cash balance, the save handler and the reader of the stored level and coins. The money
-// popup templates are authored with the HUD.
+// popup templates are authored with the HUD (AddHud).
 void AddEconomyAndSave(Scene& scene) {
   GameObject* cash = scene.CreateObject("CurrencyManager");
   cash->AddComponent<CurrencyManager>();
@@ -170,7 +168,7 @@ void BuildGarbageScene(Scene& scene) {
   AddTitleText(scene);
   AddTruckAndLevers(scene);
   AddUpgrades(scene);
-  AddCashCounter(scene);
+  AddHud(scene);
   if (GameObject* cash = scene.Find("CurrencyManager"))
     if (auto* frenzy = cash->GetComponent<FrenzyManager>()) AddFrenzyBar(scene, *frenzy);
   AddBonusMoney(scene);

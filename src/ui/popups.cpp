@@ -7,8 +7,8 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "street/frenzy_manager.h"
 #include "ui/currency_ui.h"
-#include "ui/warn_once.h"
 
 namespace {
 Transform* GameCamera() {
@@ -19,8 +19,9 @@ Transform* GameCamera() {
 }  // namespace
 
 bool FrenzyRunning() {
-  WarnOnce("Money popups: the game has no frenzy meter yet; gains are never shown as frenzy gains");
-  return false;
+  const CurrencyManager* cash = CurrencyManager::instance.get();
+  const FrenzyManager* frenzy = cash ? cash->frenzyManager.get() : nullptr;
+  return frenzy && frenzy->frenzyMode;
 }
 
 void UIPopup::Start() {

@@ -42,5 +42,5 @@ class TextPopup : public Component {
   Color _fade{1, 1, 1, 1};
 };
 
-// Whether a frenzy is running; false (with a warning once) while the game has no frenzy meter.
+// Whether the cash manager's frenzy is running.
 bool FrenzyRunning();

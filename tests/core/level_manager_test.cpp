@@ -67,6 +67,7 @@ TEST_F(Stages, TheAuthoredRoutesAndTrucksLoadInIndexOrder) {
 
 TEST_F(Stages, LookupsPastTheEndAnswerTheLastAndBadIndicesAreClamped) {
   LevelManager& lm = Levels();
+  game.log().Clear();  // the scene's own start-up lines are not what this counts
   EXPECT_EQ(&lm.GetStage(5), &lm.gameStages[2]);
   EXPECT_EQ(&lm.GetLevelInfo(9), &lm.levels[4]);
   EXPECT_EQ(game.log().Count(LogLevel::Warning, ""), 0) << "past the end is an ordinary answer";

@@ -212,7 +212,7 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
               kStreetBlockLength);
   EXPECT_GT(collected, 0);
   EXPECT_GT(CurrencyManager::instance->currency, 0) << "the cash earned survived the drive";
-  GameObject* shown = game->scene().Find("HUDCanvas/CashPlate/CashAmount/CashText");
+  GameObject* shown = game->scene().Find("HUDCanvas/HUD/CashPlate/CashAmount/CashText");
   ASSERT_NE(shown, nullptr);
   EXPECT_EQ(shown->GetComponent<Text>()->text,
             CurrencyUI::Format(CurrencyManager::instance->currency))

@@ -1,0 +1,363 @@
+#include "content/prefabs/hud.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "content/prefabs/cash_counter.h"
+#include "core/control_garbage.h"
+#include "core/registry.h"
+#include "economy/currency_manager.h"
+#include "economy/upgrade_manager.h"
+#include "engine/animation.h"
+#include "engine/camera.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "ui/buttons.h"
+#include "ui/canvas_switching.h"
+#include "ui/hud.h"
+#include "ui/panel.h"
+#include "ui/popups.h"
+
+using namespace hud_style;
+
+namespace {
+// [SECTION] Pieces
+
+Image* Paint(GameObject& g, const Color& color, int radius, bool touchable = false) {
+  auto* image = g.AddComponent<Image>();
+  if (radius > 0) {
+    image->sprite = radius >= 1000 ? Sprites::Circle(128) : Sprites::RoundedRect(radius);
+    image->type = radius >= 1000 ? Image::Type::Simple : Image::Type::Sliced;
+  }
+  image->color = color;
+  image->raycastTarget = touchable;
+  return image;
+}
+
+Text* Label(Scene& scene, const char* name, Transform& parent, std::string content, float size,
+            const Color& color = kText) {
+  RectTransform* rt = CreateUIObject(scene, name, &parent);
+  rt->Stretch();
+  auto* text = rt->gameObject().AddComponent<Text>();
+  text->text = std::move(content);
+  text->style.fontSize = size;
+  text->style.bold = true;
+  text->style.color = color;
+  text->style.bestFit = true;
+  text->style.minSize = size * 0.5f;
+  text->style.maxSize = size;
+  text->style.wrap = false;
+  return text;
+}
+
+// A squash of the button's face: down to 85 % and back, with a white flash.
+void SquashOnPress(SuperButton& button, RectTransform& face, Scene& scene) {
+  button.transformToAnimate = &face;
+  button.animCurveScale = AnimationCurve{{0, 1}, {0.35f, 0.85f}, {1, 1}};
+  RectTransform* flash = CreateUIObject(scene, "Flash", &face.transform());
+  flash->Stretch();
+  Paint(flash->gameObject(), {1, 1, 1, 0.35f}, 36);
+  auto* group = flash->gameObject().AddComponent<CanvasGroup>();
+  group->alpha = 0;
+  group->blocksRaycasts = false;
+  button.highlightCanvasGroup = group;
+}
+
+// A round-cornered button: the root takes the touch; its face carries the look and squashes.
+struct ButtonParts {
+  SuperButton* button;
+  RectTransform* root;
+  RectTransform* face;
+};
+ButtonParts RoundButton(Scene& scene, const char* name, Transform& parent, const UIObjectDef& def,
+                        const Color& color) {
+  RectTransform* root = CreateUIObject(scene, name, &parent, def);
+  Paint(root->gameObject(), {0, 0, 0, 0}, 0, true);  // the hit area
+  RectTransform* face = CreateUIObject(scene, "Face", &root->transform());
+  face->Stretch();
+  Paint(face->gameObject(), color, 36);
+  auto* button = root->gameObject().AddComponent<SuperButton>();
+  // The press darkens the face, not the transparent hit area.
+  button->targetGraphic = face->gameObject().GetComponent<Image>();
+  auto* dim = face->gameObject().AddComponent<CanvasGroup>();
+  button->disableCanvasGroup = dim;
+  SquashOnPress(*button, *face, scene);
+  return {button, root, face};
+}
+
+// A red dot with "!" at the button's upper-left corner, hidden until something is ready.
+ReadyNotifier* Badge(Scene& scene, ButtonParts& b) {
+  RectTransform* dot = CreateUIObject(scene, "Badge", &b.face->transform(),
+                                      {.anchorMin = {0, 1},
+                                       .anchorMax = {0, 1},
+                                       .position = {6, -6},
+                                       .size = {56, 56}});
+  Paint(dot->gameObject(), kBadge, 1000);
+  Label(scene, "Mark", dot->transform(), "!", 40);
+  dot->gameObject().SetActive(false);
+  auto* notifier = b.root->gameObject().AddComponent<ReadyNotifier>();
+  notifier->notification = &dot->gameObject();
+  return notifier;
+}
+
+
+}  // namespace
+
+std::shared_ptr<AnimationClip> ScaleClip(const char* name, AnimationCurve curve, float length) {
+  auto clip = std::make_shared<AnimationClip>(name, length);
+  for (int axis = 0; axis < 2; ++axis) clip->Curve("", AnimProperty::Scale, axis, curve);
+  return clip;
+}
+
+namespace {
+// [SECTION] HUD widgets
+
+void AddPauseButton(Scene& scene, Transform& hud, UI_HUD& ui) {
+  ButtonParts b = RoundButton(scene, "PauseButton", hud,
+                              {.anchorMin = {1, 1},
+                               .anchorMax = {1, 1},
+                               .pivot = {1, 1},
+                               .position = {-kMargin, -kMargin},
+                               .size = {kButtonSize, kButtonSize}},
+                              kPlate);
+  for (float x : {-22.f, 22.f}) {
+    RectTransform* bar =
+        CreateUIObject(scene, "Bar", &b.face->transform(), {.position = {x, 0}, .size = {26, 76}});
+    Paint(bar->gameObject(), kText, 8);
+  }
+  b.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui)] {
+    if (h) h->Pause();
+  });
+  // Escape (and a phone's back key) pauses; the pause screen takes the key while it is shown.
+  GameObject* key = scene.CreateObject("BackKey", &b.root->transform());
+  key->AddComponent<AndroidBackButton>()->superButton = b.button;
+}
+
+// The upgrade and map buttons down the right edge, each with its badge.
+void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
+  const float top = -kMargin - kButtonSize - 30;
+  ButtonParts up = RoundButton(scene, "UpgradeButton", hud,
+                               {.anchorMin = {1, 1},
+                                .anchorMax = {1, 1},
+                                .pivot = {1, 1},
+                                .position = {-kMargin, top},
+                                .size = {260, 120}},
+                               kButton);
+  Label(scene, "Label", up.face->transform(), "Upgrade", 48);
+  ui.upgradeReadyIndicator = Badge(scene, up);
+  up.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui)] {
+    if (h) h->UpgradePressed();
+  });
+  // The states the controller and the cutscenes play: in, resting, away.
+  auto* anim = up.root->gameObject().AddComponent<Animator>();
+  anim->AddState("UBIdle", ScaleClip("UBIdle", AnimationCurve::Constant(1), 0));
+  anim->AddState("UBEntry", ScaleClip("UBEntry", AnimationCurve{{0, 0}, {0.2f, 1.1f}, {0.3f, 1}},
+                                      0.3f));
+  anim->AddState("UBOff", ScaleClip("UBOff", AnimationCurve::EaseInOut(0, 1, 0.2f, 0), 0.2f));
+  anim->AddExitTransition("UBEntry", "UBIdle");
+  ui.UpgradeButton = &up.root->gameObject();
+
+  ButtonParts map = RoundButton(scene, "MapButton", hud,
+                                {.anchorMin = {1, 1},
+                                 .anchorMax = {1, 1},
+                                 .pivot = {1, 1},
+                                 .position = {-kMargin, top - 150},
+                                 .size = {260, 120}},
+                                kButtonDark);
+  Label(scene, "Label", map.face->transform(), "Map", 48);
+  ui.mapReadyIndicator = Badge(scene, map);
+  map.button->onAnimFinish.Connect([] {
+    if (PanelManager* panels = PanelManager::Instance.get()) panels->Transition(PanelID::Map);
+  });
+}
+
+// Claw, magnet and auto down the left edge; the upgrades show them once they are bought.
+void AddArmButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
+  struct Spec {
+    const char* name;
+    const char* label;
+    int arm;  // -1: the auto switch
+  };
+  const Spec specs[] = {{"ArmButtonClaw", "Claw", 0},
+                        {"ArmButtonMagnet", "Magnet", 1},
+                        {"AutoButton", "Auto", -1}};
+  UpgradeManager* upgrades = scene.FindObjectOfType<UpgradeManager>(true);
+  // Below the cash counter and the frenzy bar's place.
+  float y = -kMargin - 120 - 20 - 120 - 20;
+  for (const Spec& s : specs) {
+    ButtonParts b = RoundButton(scene, s.name, hud,
+                                {.anchorMin = {0, 1},
+                                 .anchorMax = {0, 1},
+                                 .pivot = {0, 1},
+                                 .position = {kMargin, y},
+                                 .size = {220, 110}},
+                                kPlate);
+    Label(scene, "Label", b.face->transform(), s.label, 44);
+    y -= 130;
+    const int arm = s.arm;
+    b.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui), arm] {
+      if (!h) return;
+      if (arm < 0)
+        h->PressedAuto();
+      else
+        h->ArmToggle(arm);
+    });
+    b.root->gameObject().SetActive(false);
+    if (!upgrades) continue;
+    if (arm == 0) upgrades->clawButton = &b.root->gameObject();
+    if (arm == 1) upgrades->magnetButton = &b.root->gameObject();
+    if (arm < 0) {
+      upgrades->autoButton = &b.root->gameObject();
+      // The "on" look: a yellow ring around the face.
+      RectTransform* on = CreateUIObject(scene, "On", &b.face->transform());
+      on->Stretch();
+      on->SetSizeDelta({12, 12});
+      Paint(on->gameObject(), kAccent, 40);
+      on->transform().SetSiblingIndex(0);
+      GameObject* off = scene.CreateObject("Off", &b.face->transform());
+      upgrades->autoImages = {&on->gameObject(), off};
+    }
+  }
+}
+
+// [SECTION] Pause screen
+
+// While the pause screen is up it owns the back key: the HUD's key object is switched off.
+class PauseOverlay : public Component {
+ public:
+  Ref<GameObject> hudBackKey;
+  void OnEnable() override {
+    if (hudBackKey) hudBackKey->SetActive(false);
+  }
+  void OnDisable() override {
+    if (hudBackKey) hudBackKey->SetActive(true);
+  }
+};
+
+GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
+  RectTransform* root = CreateUIObject(scene, "PauseScreen", nullptr);
+  auto* canvas = root->gameObject().AddComponent<Canvas>();
+  canvas->sortingOrder = 20;
+  root->gameObject().AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.5f;
+  root->gameObject().AddComponent<PauseOverlay>()->hudBackKey = hudBackKey;
+
+  // A tap anywhere resumes: the dimmed screen is the resume button.
+  RectTransform* dim = CreateUIObject(scene, "Dim", &root->transform());
+  dim->Stretch();
+  Paint(dim->gameObject(), {0.02f, 0.04f, 0.03f, 0.62f}, 0, true);
+  auto* resume = dim->gameObject().AddComponent<SuperButton>();
+  resume->updateMethod = AnimatorUpdateMode::UnscaledTime;
+
+  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(),
+                                       {.size = {720, 440}});
+  Paint(card->gameObject(), kPlate, 48);
+  resume->transformToAnimate = card;
+  resume->animCurveScale = AnimationCurve{{0, 1}, {0.35f, 0.94f}, {1, 1}};
+  RectTransform* title = CreateUIObject(scene, "Title", &card->transform(),
+                                        {.anchorMin = {0, 1},
+                                         .anchorMax = {1, 1},
+                                         .pivot = {0.5f, 1},
+                                         .position = {0, -50},
+                                         .size = {-60, 140}});
+  Label(scene, "Text", title->transform(), "Paused", 110, kAccent);
+  RectTransform* hint = CreateUIObject(scene, "Hint", &card->transform(),
+                                       {.anchorMin = {0, 0},
+                                        .anchorMax = {1, 0},
+                                        .pivot = {0.5f, 0},
+                                        .position = {0, 60},
+                                        .size = {-60, 150}});
+  Paint(hint->gameObject(), kButton, 40);
+  Label(scene, "Text", hint->transform(), "Tap to resume", 60);
+
+  resume->onAnimFinish.Connect([] {
+    if (ControlGarbage* control = M::conG.get()) control->Unpause();
+  });
+  scene.CreateObject("BackKey", &root->transform())->AddComponent<AndroidBackButton>()->superButton =
+      resume;
+  return &root->gameObject();
+}
+
+// [SECTION] Popups
+
+Vector3 MainCameraProjection(const Vector3& world) {
+  Camera* cam = Camera::main();
+  return cam ? cam->WorldToScreenPoint(world) : Vector3(0, 0, -1);
+}
+
+// A world-space label on a dark plate, 1 canvas unit = 1 cm, so it reads as a sign over the
+// street about 3 m wide.
+GameObject* BuildPopup(Scene& scene, const char* name, const char* text, const Color& color,
+                       bool good) {
+  GameObject* root = scene.CreateObject(name);
+  auto* popup = root->AddComponent<UIPopup>();
+  popup->good = good;
+  RectTransform* canvasRect = CreateUIObject(scene, "Text", &root->transform(), {.size = {320, 110}});
+  canvasRect->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  auto* canvas = canvasRect->gameObject().AddComponent<Canvas>();
+  canvas->renderMode = RenderMode::WorldSpace;
+  canvas->worldToScreen = MainCameraProjection;
+  Paint(canvasRect->gameObject(), {0.05f, 0.07f, 0.06f, 0.72f}, 40);
+  Text* label = Label(scene, "Label", canvasRect->transform(), text, 84);
+  label->color = color;
+  popup->textDisplay = label;
+  return root;
+}
+}  // namespace
+
+Prefab MoneyPopupPrefab() {
+  return {"MoneyPopup", [](Scene& s) { return BuildPopup(s, "MoneyPopup", "", kText, false); }};
+}
+
+Prefab PenaltyPopupPrefab() {
+  return {"PenaltyPopup",
+          [](Scene& s) { return BuildPopup(s, "PenaltyPopup", "", kPenalty, false); }};
+}
+
+Prefab CannotLiftPopupPrefab() {
+  return {"CannotLiftPopup", [](Scene& s) {
+            GameObject* g = BuildPopup(s, "CannotLiftPopup", "Too heavy!", kAccent, false);
+            // A longer message than an amount: a wider plate.
+            if (Transform* t = g->transform().Find("Text"))
+              t->gameObject().GetComponent<RectTransform>()->SetSizeDelta({440, 110});
+            return g;
+          }};
+}
+
+void AddHud(Scene& scene) {
+  RectTransform* canvasRect = CreateUIObject(scene, "HUDCanvas", nullptr);
+  canvasRect->gameObject().AddComponent<Canvas>();
+  canvasRect->gameObject().AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.5f;
+  auto* panels = canvasRect->gameObject().AddComponent<PanelManager>();
+  panels->initialPanels = {PanelID::HUD};
+  panels->FallbackReturnToPanel = PanelID::HUD;
+  auto* manager = canvasRect->gameObject().AddComponent<UIManager>();
+
+  RectTransform* hudRect = CreateUIObject(scene, "HUD", &canvasRect->transform());
+  hudRect->Stretch();
+  Panel* panel = hudRect->gameObject().AddComponent<Panel>();
+  panel->id = PanelID::HUD;
+  AuthorPanelTransitions(*panel, 0.25f);
+  auto* hud = hudRect->gameObject().AddComponent<UI_HUD>();
+  manager->pnl_Hud = hud;
+
+  AddCashCounter(scene, hudRect->transform());
+  AddPauseButton(scene, hudRect->transform(), *hud);
+  AddMenuButtons(scene, hudRect->transform(), *hud);
+  AddArmButtons(scene, hudRect->transform(), *hud);
+
+  Transform* backKey = hudRect->transform().Find("PauseButton/BackKey");
+  GameObject* pause = AddPauseScreen(scene, backKey ? &backKey->gameObject() : nullptr);
+  if (ControlGarbage* control = scene.FindObjectOfType<ControlGarbage>(true)) {
+    control->pauseScreen = pause;
+    control->messagePopup = CannotLiftPopupPrefab();
+  } else {
+    LogError("AddHud: no ControlGarbage in the scene; the pause screen is never shown");
+  }
+  if (CurrencyManager* cash = scene.FindObjectOfType<CurrencyManager>(true)) {
+    cash->moneyPopup = MoneyPopupPrefab();
+    cash->penaltyPopup = PenaltyPopupPrefab();
+  } else {
+    LogError("AddHud: no CurrencyManager in the scene; no money popups");
+  }
+}
