@@ -80,8 +80,8 @@ void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
                                          .size = {-40, 70}});
   Label(scene, "FrenzyText", title->transform(), "FRENZY x2", 52, {1, 0.9f, 0.3f, 1},
         TextAnchor::MiddleLeft);
-  Text* reward = Label(scene, "RewardText", title->transform(), "", 52, {1, 1, 1, 1},
-                       TextAnchor::MiddleRight);
+  Text* reward =
+      Label(scene, "RewardText", title->transform(), "", 52, {1, 1, 1, 1}, TextAnchor::MiddleRight);
   auto* uiBar = bar->gameObject().AddComponent<UIBar>();
   uiBar->backing = bar->gameObject().GetComponent<Image>();
   // A gain slides the fill; the pale decay fill trails a drop (the meter emptying at the end).
@@ -104,7 +104,8 @@ void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
   anim->AddState("Idle", std::make_shared<AnimationClip>("Idle", 0));
   anim->AddState("Entry", entry);
   anim->AddState("Hide", hide);
-  anim->AddState("Fill", ScaleClip("Fill", AnimationCurve{{0, 1}, {0.15f, 1.15f}, {0.5f, 1}}, 0.5f));
+  anim->AddState("Fill",
+                 ScaleClip("Fill", AnimationCurve{{0, 1}, {0.15f, 1.15f}, {0.5f, 1}}, 0.5f));
   anim->AddExitTransition("Entry", "Idle");
   anim->AddExitTransition("Fill", "Idle");
 
@@ -124,20 +125,15 @@ void AddBonusMoney(Scene& scene) {
                                         .pivot = {0.5f, 1},
                                         .position = {90, -330},
                                         .size = {520, 190}});
-  RectTransform* title = CreateUIObject(scene, "BonusText", &root->transform(),
-                                        {.anchorMin = {0, 1},
-                                         .anchorMax = {1, 1},
-                                         .pivot = {0.5f, 1},
-                                         .size = {0, 60}});
+  RectTransform* title = CreateUIObject(
+      scene, "BonusText", &root->transform(),
+      {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 60}});
   Label(scene, "Label", title->transform(), "BONUS", 54, {1, 0.85f, 0.2f, 1},
         TextAnchor::MiddleCenter);
-  RectTransform* content = CreateUIObject(scene, "Content", &root->transform(),
-                                          {.anchorMin = {0, 0},
-                                           .anchorMax = {1, 0},
-                                           .pivot = {0.5f, 0},
-                                           .size = {0, 120}});
+  RectTransform* content = CreateUIObject(
+      scene, "Content", &root->transform(),
+      {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 120}});
   Plate(content->gameObject(), Sprites::RoundedRect(40), {0.05f, 0.08f, 0.25f, 0.8f});
-  Label(scene, "TextDisplay", content->transform(), "", 80, {1, 1, 1, 1},
-        TextAnchor::MiddleCenter);
+  Label(scene, "TextDisplay", content->transform(), "", 80, {1, 1, 1, 1}, TextAnchor::MiddleCenter);
   root->gameObject().AddComponent<BonusMoneyDisplay>();
 }

@@ -88,11 +88,9 @@ ButtonParts RoundButton(Scene& scene, const char* name, Transform& parent, const
 
 // A red dot with "!" at the button's upper-left corner, hidden until something is ready.
 ReadyNotifier* Badge(Scene& scene, ButtonParts& b) {
-  RectTransform* dot = CreateUIObject(scene, "Badge", &b.face->transform(),
-                                      {.anchorMin = {0, 1},
-                                       .anchorMax = {0, 1},
-                                       .position = {6, -6},
-                                       .size = {56, 56}});
+  RectTransform* dot = CreateUIObject(
+      scene, "Badge", &b.face->transform(),
+      {.anchorMin = {0, 1}, .anchorMax = {0, 1}, .position = {6, -6}, .size = {56, 56}});
   Paint(dot->gameObject(), kBadge, 1000);
   Label(scene, "Mark", dot->transform(), "!", 40);
   dot->gameObject().SetActive(false);
@@ -100,7 +98,6 @@ ReadyNotifier* Badge(Scene& scene, ButtonParts& b) {
   notifier->notification = &dot->gameObject();
   return notifier;
 }
-
 
 }  // namespace
 
@@ -152,8 +149,8 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
   // The states the controller and the cutscenes play: in, resting, away.
   auto* anim = up.root->gameObject().AddComponent<Animator>();
   anim->AddState("UBIdle", ScaleClip("UBIdle", AnimationCurve::Constant(1), 0));
-  anim->AddState("UBEntry", ScaleClip("UBEntry", AnimationCurve{{0, 0}, {0.2f, 1.1f}, {0.3f, 1}},
-                                      0.3f));
+  anim->AddState("UBEntry",
+                 ScaleClip("UBEntry", AnimationCurve{{0, 0}, {0.2f, 1.1f}, {0.3f, 1}}, 0.3f));
   anim->AddState("UBOff", ScaleClip("UBOff", AnimationCurve::EaseInOut(0, 1, 0.2f, 0), 0.2f));
   anim->AddExitTransition("UBEntry", "UBIdle");
   ui.UpgradeButton = &up.root->gameObject();
@@ -179,9 +176,8 @@ void AddArmButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
     const char* label;
     int arm;  // -1: the auto switch
   };
-  const Spec specs[] = {{"ArmButtonClaw", "Claw", 0},
-                        {"ArmButtonMagnet", "Magnet", 1},
-                        {"AutoButton", "Auto", -1}};
+  const Spec specs[] = {
+      {"ArmButtonClaw", "Claw", 0}, {"ArmButtonMagnet", "Magnet", 1}, {"AutoButton", "Auto", -1}};
   UpgradeManager* upgrades = scene.FindObjectOfType<UpgradeManager>(true);
   // Below the cash counter and the frenzy bar's place.
   float y = -kMargin - 120 - 20 - 120 - 20;
@@ -249,8 +245,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   auto* resume = dim->gameObject().AddComponent<SuperButton>();
   resume->updateMethod = AnimatorUpdateMode::UnscaledTime;
 
-  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(),
-                                       {.size = {720, 440}});
+  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(), {.size = {720, 440}});
   Paint(card->gameObject(), kPlate, 48);
   resume->transformToAnimate = card;
   resume->animCurveScale = AnimationCurve{{0, 1}, {0.35f, 0.94f}, {1, 1}};
@@ -273,8 +268,9 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   resume->onAnimFinish.Connect([] {
     if (ControlGarbage* control = M::conG.get()) control->Unpause();
   });
-  scene.CreateObject("BackKey", &root->transform())->AddComponent<AndroidBackButton>()->superButton =
-      resume;
+  scene.CreateObject("BackKey", &root->transform())
+      ->AddComponent<AndroidBackButton>()
+      ->superButton = resume;
   return &root->gameObject();
 }
 
@@ -292,7 +288,8 @@ GameObject* BuildPopup(Scene& scene, const char* name, const char* text, const C
   GameObject* root = scene.CreateObject(name);
   auto* popup = root->AddComponent<UIPopup>();
   popup->good = good;
-  RectTransform* canvasRect = CreateUIObject(scene, "Text", &root->transform(), {.size = {320, 110}});
+  RectTransform* canvasRect =
+      CreateUIObject(scene, "Text", &root->transform(), {.size = {320, 110}});
   canvasRect->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
   auto* canvas = canvasRect->gameObject().AddComponent<Canvas>();
   canvas->renderMode = RenderMode::WorldSpace;

@@ -1,7 +1,7 @@
 // The street screen's UI: the HUD panel (cash, pause, upgrade and map buttons with their badges,
-// the arm and auto buttons; the frenzy bar joins it, see bonus_hud.h) under the PanelManager's canvas, the pause screen,
-// and the templates of the popups over the street (money, penalty, the bins' cannot-lift
-// message).
+// the arm and auto buttons; the frenzy bar joins it, see bonus_hud.h) under the PanelManager's
+// canvas, the pause screen, and the templates of the popups over the street (money, penalty, the
+// bins' cannot-lift message).
 //
 // Layout: one overlay canvas scaled from 1080 x 1920, blending width and height, so it reads the
 // same in a portrait phone and a landscape desktop window. Every widget is anchored to a corner

@@ -97,7 +97,8 @@ void FOVEffects::FixedUpdate() {
   if (!cam) return;
   // One move per step: it may overshoot by less than a step and then settles around the goal.
   const float change = desiredFOV * Time::fixedDeltaTime() * changeFOVSpeed;
-  if (cam->fieldOfView < desiredFOV) cam->fieldOfView += change;
+  if (cam->fieldOfView < desiredFOV)
+    cam->fieldOfView += change;
   else if (cam->fieldOfView > desiredFOV)
     cam->fieldOfView -= change;
 }

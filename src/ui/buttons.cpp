@@ -50,9 +50,8 @@ void SuperButton::OnClick() {
 }
 
 float SuperButton::Step() const {
-  return animSpeed *
-         (updateMethod == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
-                                                           : Time::deltaTime());
+  return animSpeed * (updateMethod == AnimatorUpdateMode::UnscaledTime ? Time::unscaledDeltaTime()
+                                                                       : Time::deltaTime());
 }
 
 void SuperButton::Highlight(float progress) {
@@ -73,8 +72,8 @@ Sequence SuperButton::Animate(AnimationTypes type) {
     origScale = rect->transform().localScale();
   else
     origAnchoredPos = rect->anchoredPosition();
-  const Vector2 d = moveDistance * (type == AnimationTypes::MoveUpDown ? Vector2(0, 1)
-                                                                       : Vector2(1, 0));
+  const Vector2 d =
+      moveDistance * (type == AnimationTypes::MoveUpDown ? Vector2(0, 1) : Vector2(1, 0));
   float p = 0;
   while (p < 1) {
     co_await NextFrame{};

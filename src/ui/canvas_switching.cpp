@@ -22,7 +22,8 @@ void CanvasController::HideCanvas() {
 }
 
 void CanvasManager::Awake() {
-  if (instance && instance.get() != this) LogWarning("More than one instance of CanvasManager found!");
+  if (instance && instance.get() != this)
+    LogWarning("More than one instance of CanvasManager found!");
   instance = this;
   canvasControllerList.clear();
   for (CanvasController* c : gameObject().GetComponentsInChildren<CanvasController>(false))
@@ -69,7 +70,8 @@ void UIManager::Awake() {
   if (instance && instance.get() != this) LogWarning("More than one instance of UIManager found!");
   instance = this;
   if (!popupManager)
-    LogWarning("UIManager: no popup manager in this scene; popups requested through it show nothing");
+    LogWarning(
+        "UIManager: no popup manager in this scene; popups requested through it show nothing");
 }
 
 void UIManager::OnEnable() {

@@ -28,9 +28,11 @@ void UI_HUD::Setup() {
 void UI_HUD::RefreshIndicators() {
   const UpgradeManager* upgrades = UpgradeManager::instance.get();
   if (!upgrades) WarnOnce("UI_HUD: no UpgradeManager in the scene; the upgrade badge stays hidden");
-  if (upgradeReadyIndicator) upgradeReadyIndicator->SetNotification(upgrades && upgrades->UpgradeReady());
+  if (upgradeReadyIndicator)
+    upgradeReadyIndicator->SetNotification(upgrades && upgrades->UpgradeReady());
   const CurrencyManager* cash = CurrencyManager::instance.get();
-  if (mapReadyIndicator) mapReadyIndicator->SetNotification(cash && cash->CanPurchaseLevelUpgrade());
+  if (mapReadyIndicator)
+    mapReadyIndicator->SetNotification(cash && cash->CanPurchaseLevelUpgrade());
 }
 
 void UI_HUD::PressedTimedChest() {

@@ -284,7 +284,8 @@ void PanelNotifier::Switch() {
   }
   PanelManager* manager = PanelManager::Instance.get();
   if (!manager) {
-    LogError(Str("PanelNotifier on '", gameObject().name(), "': no PanelManager; nothing switches"));
+    LogError(
+        Str("PanelNotifier on '", gameObject().name(), "': no PanelManager; nothing switches"));
     return;
   }
   if (!manager->DisableScreen(parentPanel->id)) return;
@@ -294,7 +295,8 @@ void PanelNotifier::Switch() {
 void PanelNotifier::TransitionAll() {
   PanelManager* manager = PanelManager::Instance.get();
   if (!manager) {
-    LogError(Str("PanelNotifier on '", gameObject().name(), "': no PanelManager; nothing switches"));
+    LogError(
+        Str("PanelNotifier on '", gameObject().name(), "': no PanelManager; nothing switches"));
     return;
   }
   for (PanelID id : panelsToEnable) manager->EnableScreen(id);

@@ -69,7 +69,8 @@ void ProgressBar::Refresh() {
     fill->SetFillAmount(fraction);
     fill->color = color;
   }
-  if (currentValueText) currentValueText->text = CurrencyUI::Format(std::round(fraction * 100)) + "%";
+  if (currentValueText)
+    currentValueText->text = CurrencyUI::Format(std::round(fraction * 100)) + "%";
 }
 
 void ProgressBar::Update() {
@@ -86,7 +87,8 @@ void TimeDisplay::Setup(float newMaxTime) {
   currentTime = maxTime = newMaxTime;
   Transform* child = transform().Find("TimeFill");
   fillImage = child ? child->gameObject().GetComponent<Image>() : nullptr;
-  if (!fillImage) LogWarning(Str("TimeDisplay '", gameObject().name(), "': no child \"TimeFill\" image"));
+  if (!fillImage)
+    LogWarning(Str("TimeDisplay '", gameObject().name(), "': no child \"TimeFill\" image"));
   if (fillImage) fillImage->SetFillAmount(GetFillValue());
 }
 
@@ -136,7 +138,8 @@ void SubLevelPipManager::SpawnPips(int count) {
 
 void SubLevelPipManager::ActivatePip() {
   if (index < 0 || index >= static_cast<int>(spawnedPips.size())) {
-    LogWarning(Str("SubLevelPipManager '", gameObject().name(), "': no pip ", index, " to complete"));
+    LogWarning(
+        Str("SubLevelPipManager '", gameObject().name(), "': no pip ", index, " to complete"));
     return;
   }
   if (Pip* pip = spawnedPips[static_cast<size_t>(index)].get()) pip->TogglePip(true);

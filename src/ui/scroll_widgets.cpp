@@ -57,7 +57,8 @@ void ScrollShrink::Initialize() {
   content->SetPivot(cp);
   viewport->SetPivot(vp);
   scrollItems.clear();
-  for (ScrollShrinkItem* item : content->gameObject().GetComponentsInChildren<ScrollShrinkItem>(true))
+  for (ScrollShrinkItem* item :
+       content->gameObject().GetComponentsInChildren<ScrollShrinkItem>(true))
     scrollItems.emplace_back(item);
 }
 
@@ -67,7 +68,8 @@ void ScrollShrink::Update() {
   const float h = viewport->size()[axis] / 2;
   for (const Ref<ScrollShrinkItem>& item : scrollItems) {
     if (!item || !item->rectTransform) continue;
-    const float q = item->rectTransform->anchoredPosition()[axis] + content->anchoredPosition()[axis];
+    const float q =
+        item->rectTransform->anchoredPosition()[axis] + content->anchoredPosition()[axis];
     proxToLeft = h + q;
     proxToRight = h - q;
     scale = std::clamp(std::min(proxToLeft, proxToRight), 0.f, edgeShrinkProximity) /

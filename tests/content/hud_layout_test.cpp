@@ -14,9 +14,8 @@
 
 namespace {
 const char* const kControls[] = {
-    "HUDCanvas/HUD/CashPlate",       "HUDCanvas/HUD/PauseButton",
-    "HUDCanvas/HUD/UpgradeButton",   "HUDCanvas/HUD/MapButton",
-    "HUDCanvas/HUD/FrenzyBar",       "HUDCanvas/HUD/ArmButtonClaw",
+    "HUDCanvas/HUD/CashPlate",       "HUDCanvas/HUD/PauseButton", "HUDCanvas/HUD/UpgradeButton",
+    "HUDCanvas/HUD/MapButton",       "HUDCanvas/HUD/FrenzyBar",   "HUDCanvas/HUD/ArmButtonClaw",
     "HUDCanvas/HUD/ArmButtonMagnet", "HUDCanvas/HUD/AutoButton",
 };
 
@@ -45,7 +44,8 @@ TEST(HudLayout, EveryControlStaysOnScreenAndApartAtAnyWindowSize) {
   ASSERT_NE(hud, nullptr);
   for (const char* path : kControls) {
     // Hidden controls are not found by a scene search; their paths are walked from the panel.
-    Transform* t = hud->transform().Find(std::string(path).substr(std::string("HUDCanvas/HUD/").size()));
+    Transform* t =
+        hud->transform().Find(std::string(path).substr(std::string("HUDCanvas/HUD/").size()));
     GameObject* g = t ? &t->gameObject() : nullptr;
     ASSERT_NE(g, nullptr) << path;
     g->SetActive(true);
@@ -58,9 +58,8 @@ TEST(HudLayout, EveryControlStaysOnScreenAndApartAtAnyWindowSize) {
     ui.UpdateLayout();
     for (size_t i = 0; i < controls.size(); ++i) {
       const ScreenRect r = controls[i]->ScreenBounds();
-      EXPECT_TRUE(Inside(r, s.w, s.h))
-          << kControls[i] << " at " << r.x << ", " << r.y << " size " << r.width << " x "
-          << r.height;
+      EXPECT_TRUE(Inside(r, s.w, s.h)) << kControls[i] << " at " << r.x << ", " << r.y << " size "
+                                       << r.width << " x " << r.height;
       for (size_t j = i + 1; j < controls.size(); ++j)
         EXPECT_FALSE(Overlap(r, controls[j]->ScreenBounds()))
             << kControls[i] << " overlaps " << kControls[j];

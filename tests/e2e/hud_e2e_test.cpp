@@ -49,8 +49,7 @@ class PopupWatcher : public Component {
 // tipped, then let go of, as the claw-and-hopper test plays it.
 void TipABin(TestGame& game, LeverPlayer& levers) {
   levers.Drag(LeverControl::kArm, {0, -500}, 1.5);
-  Bin* bin =
-      street_e2e::PlaceLiftableBin(game, Truck::instance->arm->ClawTransform->position(), 2);
+  Bin* bin = street_e2e::PlaceLiftableBin(game, Truck::instance->arm->ClawTransform->position(), 2);
   const Ref<GameObject> placed = &bin->gameObject();
   game.StepSeconds(1.5);
   levers.Drag(LeverControl::kClaw, {-500, 0}, 1.0);

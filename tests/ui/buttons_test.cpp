@@ -22,9 +22,9 @@ struct ButtonRig {
       root->gameObject().AddComponent<Canvas>();
       root->gameObject().AddComponent<CanvasScaler>();
       for (int i = 0; i < 2; ++i) {
-        RectTransform* rt = CreateUIObject(s, "Button" + std::to_string(i), &root->transform(),
-                                           {.position = {i == 0 ? -300.f : 300.f, 0},
-                                            .size = {300, 200}});
+        RectTransform* rt =
+            CreateUIObject(s, "Button" + std::to_string(i), &root->transform(),
+                           {.position = {i == 0 ? -300.f : 300.f, 0}, .size = {300, 200}});
         rt->gameObject().AddComponent<Image>();
         SuperButton* b = rt->gameObject().AddComponent<SuperButton>();
         // A squash around the rest size, as the game's buttons are authored.
@@ -48,10 +48,10 @@ TEST(SuperButtonCooldown, PressesInsideTheSharedLockAreIgnoredAtAnyTimeScale) {
   struct Case {
     const char* label;
     float timeScale;
-    bool unscaled;        // the buttons animate in real time
-    double gap;           // seconds between the two presses
-    int second;           // which button the second press hits
-    int p0, p1;           // actions of each button, 1.5 s after the second press
+    bool unscaled;  // the buttons animate in real time
+    double gap;     // seconds between the two presses
+    int second;     // which button the second press hits
+    int p0, p1;     // actions of each button, 1.5 s after the second press
   };
   const Case cases[] = {
       {"0.1 s apart, other button", 1, false, 0.1, 1, 1, 0},

@@ -26,7 +26,8 @@ struct BarRig {
       bar = rt->gameObject().AddComponent<UIBar>();
       bar->fill = CreateUIObject(s, "Fill", &rt->transform())->gameObject().AddComponent<Image>();
       bar->decay = CreateUIObject(s, "Decay", &rt->transform())->gameObject().AddComponent<Image>();
-      bar->amountText = CreateUIObject(s, "Text", &rt->transform())->gameObject().AddComponent<Text>();
+      bar->amountText =
+          CreateUIObject(s, "Text", &rt->transform())->gameObject().AddComponent<Text>();
       bar->fillSpeed = 0.5f;
       bar->useDecay = true;
       bar->decayDelay = 0.7f;
@@ -299,11 +300,14 @@ TEST(ProgressDisplays, StoredProgressLabelsRefreshOnSaveAndSayWhenUnlabelled) {
     RectTransform* l = CreateUIObject(s, "Level", &root->transform());
     level = l->gameObject().AddComponent<Text>();
     l->gameObject().AddComponent<CurrentLevelDisplay>()->showIndexLevel = true;
-    CreateUIObject(s, "Unlabelled", &root->transform())->gameObject().AddComponent<CurrentLevelDisplay>();
+    CreateUIObject(s, "Unlabelled", &root->transform())
+        ->gameObject()
+        .AddComponent<CurrentLevelDisplay>();
   });
   game.Step();
   EXPECT_EQ(coins->text, std::to_string(PlayerDataManager::LoadPlayersTotalCoins()));
-  EXPECT_EQ(level->text, "Level " + std::to_string(PlayerDataManager::LoadPlayersCurrentLevel() + 1));
+  EXPECT_EQ(level->text,
+            "Level " + std::to_string(PlayerDataManager::LoadPlayersCurrentLevel() + 1));
   EXPECT_EQ(game.log().Count(LogLevel::Error, "Total Coin Text has not been assigned"), 1);
   coins->text = level->text = "";
   EventManager::TriggerEvent(Events::PlayerDataSaved);

@@ -62,19 +62,55 @@ TEST(PanelTransitions, EachNameTakesItsBranchAndPlaysItsState) {
   };
   const Case cases[] = {
       {"On", [](PanelManager& m) { m.EnableScreen(Map); }, false, "On", true, {Map}, 1, 0},
-      {"OnIdle", [](PanelManager& m) { m.EnableScreenInstant(Map); }, false, "OnIdle", true,
-       {Map}, 1, 0},
+      {"OnIdle",
+       [](PanelManager& m) { m.EnableScreenInstant(Map); },
+       false,
+       "OnIdle",
+       true,
+       {Map},
+       1,
+       0},
       // The show branch runs first (active, recorded, on-callbacks), then the state hides it.
-      {"OffIdle", [](PanelManager& m) { m.DisableScreenInstant(Map); }, false, "", false, {Map},
-       1, 0},
-      {"Off of a shown panel", [](PanelManager& m) { m.DisableScreen(Map); }, true, "Off", false,
-       {Map}, 1, 1},
-      {"Off of a hidden panel plays nothing", [](PanelManager& m) { m.DisableScreen(Map); }, false,
-       "", false, {}, 0, 1},
-      {"a named transition", [](PanelManager& m) { m.Transition(Map, "OnIdle"); }, false,
-       "OnIdle", true, {Map}, 1, 0},
-      {"the int overload", [](PanelManager& m) { m.EnableScreen(5); }, false, "On", true, {Map},
-       1, 0},
+      {"OffIdle",
+       [](PanelManager& m) { m.DisableScreenInstant(Map); },
+       false,
+       "",
+       false,
+       {Map},
+       1,
+       0},
+      {"Off of a shown panel",
+       [](PanelManager& m) { m.DisableScreen(Map); },
+       true,
+       "Off",
+       false,
+       {Map},
+       1,
+       1},
+      {"Off of a hidden panel plays nothing",
+       [](PanelManager& m) { m.DisableScreen(Map); },
+       false,
+       "",
+       false,
+       {},
+       0,
+       1},
+      {"a named transition",
+       [](PanelManager& m) { m.Transition(Map, "OnIdle"); },
+       false,
+       "OnIdle",
+       true,
+       {Map},
+       1,
+       0},
+      {"the int overload",
+       [](PanelManager& m) { m.EnableScreen(5); },
+       false,
+       "On",
+       true,
+       {Map},
+       1,
+       0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -139,36 +175,43 @@ TEST(PanelHistory, ScreenChangesLeaveTheExpectedHistory) {
          m.EnableScreen(Map);
          m.EnableScreen(Map);
        },
-       {Map}, {Map}},
+       {Map},
+       {Map}},
       {"A, B, A is three entries",
        [](PanelManager& m) {
          m.EnableScreen(Map);
          m.EnableScreen(UpgradeMenu);
          m.EnableScreen(Map);
        },
-       {Map, UpgradeMenu, Map}, {UpgradeMenu, Map}},
+       {Map, UpgradeMenu, Map},
+       {UpgradeMenu, Map}},
       {"back from B to A",
        [](PanelManager& m) {
          m.EnableScreen(Map);
          m.EnableScreen(UpgradeMenu);
          m.NavigateBack();
        },
-       {Map}, {Map}},
+       {Map},
+       {Map}},
       {"back with one screen changes nothing",
        [](PanelManager& m) {
          m.EnableScreen(Map);
          m.NavigateBack();
        },
-       {Map}, {Map}},
-      {"back with an empty history changes nothing", [](PanelManager& m) { m.NavigateBack(); },
-       {}, {}},
+       {Map},
+       {Map}},
+      {"back with an empty history changes nothing",
+       [](PanelManager& m) { m.NavigateBack(); },
+       {},
+       {}},
       {"return to a screen not in the history falls back",
        [](PanelManager& m) {
          m.EnableScreen(Map);
          m.EnableScreen(UpgradeMenu);
          m.ReturnToScreen(FTUE);
        },
-       {HUD}, {HUD}},
+       {HUD},
+       {HUD}},
       {"return to a screen further down pops to it",
        [](PanelManager& m) {
          m.EnableScreen(Map);
@@ -176,7 +219,8 @@ TEST(PanelHistory, ScreenChangesLeaveTheExpectedHistory) {
          m.EnableScreen(FTUE);
          m.ReturnToScreen(Map);
        },
-       {Map}, {Map}},
+       {Map},
+       {Map}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.label);
@@ -385,9 +429,10 @@ TEST(WindowSwitching, StartsOnTheMainMenuAndSwitchesOnRequest) {
     root->AddComponent<UIWindowManager>();
     for (UIWindowType t : {UIWindowType::MainMenu, UIWindowType::Store}) {
       GameObject* w = s.CreateObject("Window", &root->transform());
-      UIWindowController* c = t == UIWindowType::MainMenu
-                                  ? static_cast<UIWindowController*>(w->AddComponent<MainMenuWindow>())
-                                  : w->AddComponent<StoreWindow>();
+      UIWindowController* c =
+          t == UIWindowType::MainMenu
+              ? static_cast<UIWindowController*>(w->AddComponent<MainMenuWindow>())
+              : w->AddComponent<StoreWindow>();
       c->windowType = t;
       c->contentPanel = s.CreateObject("Content", &w->transform());
       contents.push_back(c->contentPanel.get());
