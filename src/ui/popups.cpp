@@ -11,6 +11,13 @@
 #include "ui/currency_ui.h"
 
 namespace {
+// The popups' own draws (praise word, sideways jitter): a look that must not shift the game's
+// generator, so a seeded run plays the same street with or without popups.
+RandomGenerator& PopupRandom() {
+  static RandomGenerator generator(0x9e3779b9u);
+  return generator;
+}
+
 Transform* GameCamera() {
   if (M::cam) return &M::cam->transform();
   Camera* main = Camera::main();
@@ -32,7 +39,7 @@ void UIPopup::Start() {
     Transform* child = transform().Find("Text");
     ::Text* label = child ? child->gameObject().GetComponentInChildren<::Text>(true) : nullptr;
     if (label)
-      label->text = kPraise[Random::Range(0, 3)];
+      label->text = kPraise[PopupRandom().Range(0, 3)];
     else
       LogWarning(Str("UIPopup '", gameObject().name(), "': no child \"Text\" for the praise"));
   }
@@ -44,7 +51,7 @@ void UIPopup::Update() {
 }
 
 void UIPopup::SetupMoney(float value) {
-  transform().SetPosition(transform().position() + Vector3(Random::Range(-1.f, 1.f), 0, 0));
+  transform().SetPosition(transform().position() + Vector3(PopupRandom().Range(-1.f, 1.f), 0, 0));
   if (!textDisplay) {
     LogWarning(Str("UIPopup '", gameObject().name(), "': no text to write the amount into"));
     return;
