@@ -17,14 +17,15 @@ namespace street_e2e {
 
 // A liftable bin of `binType` stood on whatever lies under `at` (the kerb-side pavement where
 // the lowered claw reaches), set up and listed with the controller as the street's bins are.
-// A street bin it would overlap is taken away first, so the claw finds this one.
+// Street bins (those the route generator put under a block) within the claw's reach of it are
+// taken away first, so the claw, its guards included, finds this one alone; bins placed here
+// stay, however close.
 inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
-  const float width = BinDefForType(binType).size.x;
+  constexpr float kClawReach = 1.6f;  // along the kerb, either way: fingers, guards and a margin
   for (const Ref<Bin>& other : std::vector<Ref<Bin>>(M::conG->bins)) {
-    if (!other) continue;
+    if (!other || !other->transform().parent()) continue;
     const Vector3 d = other->transform().position() - at;
-    const float apart = (width + BinDefForType(other->binType).size.x) / 2 + 0.1f;
-    if (std::abs(d.x) < apart && std::abs(d.z) < 1) {
+    if (std::abs(d.x) < kClawReach && std::abs(d.z) < 1) {
       other->gameObject().SetActive(false);  // out of the physics world at once
       game.scene().Destroy(&other->gameObject());
     }
