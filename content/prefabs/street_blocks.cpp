@@ -40,10 +40,10 @@ constexpr float kSideWalk = 1.5f;  // the side road's own pavements
 constexpr float kFirstSpawnX = -19;
 constexpr float kSpawnSpacing = 2;
 // The tutorial's first block holds only the bins of its "StartBin" points: one 6 m ahead of the
-// truck (local x -29, world -6 in the first block) and then one every 12 m to the block's last
+// truck (local x -29, world -6 in the first block) and then one every 10 m to the block's last
 // spawn point, so a new player meets an easy bin every few seconds from the start.
 constexpr int kStartBinPoint = 5;
-constexpr int kStartBinEvery = 6;
+constexpr int kStartBinEvery = 5;
 constexpr float kMidPointX = -48;
 constexpr float kHouseFrontZ = 9.5f;
 constexpr float kFirstLotX = -17.5f;

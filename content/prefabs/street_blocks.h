@@ -33,7 +33,7 @@ struct StreetBlockDef {
   BlockStyle style = BlockStyle::Suburb;
   // The tutorial's points "TutPoint1" (before the intersection) and "TutPoint2" (after it) and
   // the spawn points "StartBin": the first a few metres ahead of the truck's start, then one
-  // every 12 m along the block.
+  // every 10 m along the block.
   bool tutorial = false;
 };
 

@@ -98,8 +98,8 @@ TEST(TutorialRoute, FirstBlockHoldsOnlyTheStartBinsAndTutorialBlocksCountForTheB
   rig.con->tutorial = true;
   rig.Place(0, 1);
   auto bins = RouteRig::BinsOf(*rig.Newest());
-  // The suburb's "StartBin" points: 6 m ahead of the truck's start, then every 12 m.
-  ASSERT_EQ(bins.size(), 6u);
+  // The suburb's "StartBin" points: 6 m ahead of the truck's start, then every 10 m.
+  ASSERT_EQ(bins.size(), 7u);
   float nearest = -1000;
   for (const Bin* b : bins) {
     EXPECT_EQ(b->binType, 0) << "the start bins are all the small bin";
