@@ -59,6 +59,7 @@ constexpr float kCrankLength = kBoomHeight - kClawRootHeight;
 // the truck; from 40000 the slow last degrees left a small bin's rubbish resting inside.
 constexpr float kArmSpring = 60000, kArmDamper = 30000;
 constexpr float kScoopArmDamper = 5000;
+constexpr int kArmSolverPasses = 40;
 constexpr float kArmMass = 40, kFingerMass = 3;
 // Only angular drag on the arm, and none on the fingers: drag acts against motion through the
 // world, and the arm and claw travel with the truck. Linear drag on them pulled the boom's end
@@ -203,8 +204,7 @@ std::shared_ptr<Mesh> HopperMesh() {
   // The floor lies between the side walls: spanning the full width, its edges shared the walls'
   // outer faces and striped the hopper's base.
   return Meshes::Compose({
-      {Meshes::Box({len, 0.1f, kBodyWidth - 0.2f}), At({kHopperX, kChassisTop + 0.05f, 0}),
-       inside},
+      {Meshes::Box({len, 0.1f, kBodyWidth - 0.2f}), At({kHopperX, kChassisTop + 0.05f, 0}), inside},
       {Meshes::Box({len, h, 0.1f}), At({kHopperX, cy, kHalfWidth - 0.05f})},
       {Meshes::Box({len, h, 0.1f}), At({kHopperX, cy, -kHalfWidth + 0.05f})},
       {Meshes::Box({len + 0.1f, 0.12f, 0.16f}), At({kHopperX, kHopperTop, kHalfWidth - 0.05f}),
@@ -229,7 +229,8 @@ void AddBody(Scene& scene, Transform& holder, int index) {
   // row along it toward the road side; their pictures face up and read upright from the road.
   const float stickersLength = kStickerSpacing * kStickerBinKinds;
   Transform& stickers = BuildStickers(scene, &body->transform())->transform();
-  stickers.SetLocalPosition({(kHopperBack + kBackEnd - stickersLength) / 2, kBackTop + 0.01f, -0.3f});
+  stickers.SetLocalPosition(
+      {(kHopperBack + kBackEnd - stickersLength) / 2, kBackTop + 0.01f, -0.3f});
   stickers.SetLocalRotation(Math::Euler(90, 0, 0));
   // Only the current truck's body stays; the others are removed at setup.
   body->SetActive(index == 0);
@@ -365,6 +366,9 @@ GameObject* AddArm(Scene& scene, GameObject& root, Truck& truck) {
   hinge->set_useSpring(true);
   hinge->set_limits({-118, 8, 0});
   hinge->set_useLimits(true);
+  // The world's ten solver passes leave the hinge's locked rows short of holding a bin at the
+  // boom's end: it twisted the arm out of its plane by two degrees.
+  hinge->set_solverIterations(kArmSolverPasses);
   truck.ArmHinge = hinge;
 
   GameObject* claw = Child(scene, "Claw", arm->transform(), kClawRoot);
@@ -583,7 +587,8 @@ std::shared_ptr<Mesh> ClawBadgeMesh() {
 std::shared_ptr<Mesh> MagnetBadgeMesh() {
   const Color pole{0.85f, 0.15f, 0.12f, 1};
   return BadgeMesh({Stroke(0.035f, 0, 0.018f, 0.08f), Stroke(0.002f, -0.031f, 0.05f, 0.018f),
-                    Stroke(0.002f, 0.031f, 0.05f, 0.018f), Stroke(-0.034f, -0.031f, 0.02f, 0.018f, pole),
+                    Stroke(0.002f, 0.031f, 0.05f, 0.018f),
+                    Stroke(-0.034f, -0.031f, 0.02f, 0.018f, pole),
                     Stroke(-0.034f, 0.031f, 0.02f, 0.018f, pole)});
 }
 }  // namespace

@@ -366,6 +366,10 @@ class HingeJoint final : public Joint {
   void set_useMotor(bool value);
   const JointMotor& motor() const { return motor_; }
   void set_motor(const JointMotor& motor);
+  // Solver passes over this hinge's rows each step; 0 (the default) takes the world's ten. A
+  // hinge carrying a load at the end of a long arm needs more to hold it in its plane.
+  int solverIterations() const { return solverIterations_; }
+  void set_solverIterations(int passes);
 
   // Current angle in degrees and angular velocity in degrees per second; 0 while not live.
   float angle() const;
@@ -379,6 +383,7 @@ class HingeJoint final : public Joint {
   JointLimits limits_;
   bool useMotor_ = false;
   JointMotor motor_;
+  int solverIterations_ = 0;
 };
 
 // Each of the six degrees of freedom locked, limited or free, with spring drives along the

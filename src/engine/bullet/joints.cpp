@@ -12,8 +12,6 @@
 namespace physics_detail {
 
 namespace {
-constexpr int kDrivenHingeSolverPasses = 40;
-
 btVector3 AnyPerpendicular(const btVector3& n) {
   // btPlaneSpace1 writes x, y and z only; zeroed so the copy out carries no unset padding float.
   btVector3 p(0, 0, 0), q(0, 0, 0);
@@ -166,11 +164,7 @@ void PhysicsWorld::ApplyJointSettings(JointRecord& j) {
     c->enableMotor(3, h->useMotor_ || j.hasHingeSpring);
     c->setTargetVelocity(3, -h->motor_.targetVelocity * Math::Deg2Rad);
     c->setMaxMotorForce(3, h->useMotor_ ? h->motor_.force : 0);
-    // A driven hinge swings a load at the end of a long arm, and the world's ten solver passes
-    // leave its locked rows short of holding that: a bin held on the boom twisted it out of its
-    // plane by two degrees. Only these rows get the extra passes.
-    c->setOverrideNumSolverIterations(h->useSpring_ || h->useMotor_ ? kDrivenHingeSolverPasses
-                                                                    : -1);
+    c->setOverrideNumSolverIterations(h->solverIterations_ > 0 ? h->solverIterations_ : -1);
   } else if (auto* cj = dynamic_cast<ConfigurableJoint*>(joint)) {
     if (RotationLocked(*cj) != j.rowsAtCentreOfMass) {
       // Where the linear axes act is chosen when the constraint is built (see BuildJoint).
@@ -311,6 +305,15 @@ void HingeJoint::set_limits(const JointLimits& l) {
     return;
   }
   limits_ = l;
+  SettingsChanged();
+}
+void HingeJoint::set_solverIterations(int passes) {
+  if (passes < 0 || passes > 1000) {
+    LogError(Str("HingeJoint.solverIterations on '", gameObject().name(),
+                 "' must be within 0..1000 (0: the world's); kept"));
+    return;
+  }
+  solverIterations_ = passes;
   SettingsChanged();
 }
 void HingeJoint::set_useMotor(bool value) {
