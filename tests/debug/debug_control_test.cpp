@@ -2,8 +2,8 @@
 // overrides that every DebugControl of the run picks up, also after a reload.
 #include <gtest/gtest.h>
 
-#include "options.h"
 #include "core/street.h"
+#include "options.h"
 
 TEST(DebugSwitches, TheAuthoredSwitchBoardHasEveryReleaseValueOff) {
   TestGame game({.registerContent = RegisterContent});

@@ -36,11 +36,11 @@
 #include "support/harness.h"
 #include "support/levers.h"
 #include "truck/claw_joints.h"
-#include "ui/currency_ui.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
 #include "truck/truck.h"
 #include "truck/truck_run.h"
+#include "ui/currency_ui.h"
 
 namespace {
 

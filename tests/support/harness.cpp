@@ -73,11 +73,17 @@ void Finger::Drag(Vector2 by, int frames) {
   }
 }
 
-void Finger::DragTo(Vector2 to, int frames) { Drag(to - position_, frames); }
+void Finger::DragTo(Vector2 to, int frames) {
+  Drag(to - position_, frames);
+}
 
-void Finger::Hold(int frames) { game_.Step(frames); }
+void Finger::Hold(int frames) {
+  game_.Step(frames);
+}
 
-void Finger::Release() { Release(position_); }
+void Finger::Release() {
+  Release(position_);
+}
 
 void Finger::Release(Vector2 at) {
   position_ = at;

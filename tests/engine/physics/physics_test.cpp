@@ -622,9 +622,9 @@ INSTANTIATE_TEST_SUITE_P(Drives, FreeDrive,
                                            DriveCase{8000, 10, 100}),
                          [](const ::testing::TestParamInfo<DriveCase>& p) {
                            const DriveCase& c = p.param;
-                           return "Spring" + std::to_string(static_cast<int>(c.spring)) +
-                                  "Damper" + std::to_string(static_cast<int>(c.damper)) +
-                                  "MaxForce" + std::to_string(static_cast<int>(c.maximumForce));
+                           return "Spring" + std::to_string(static_cast<int>(c.spring)) + "Damper" +
+                                  std::to_string(static_cast<int>(c.damper)) + "MaxForce" +
+                                  std::to_string(static_cast<int>(c.maximumForce));
                          });
 
 // Continuous collision stops a fast body where it would pass through what it closes on, and
