@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/engine.h"
 #include "engine/random.h"

@@ -1,3 +1,3 @@
 add_executable(bench_render ${CMAKE_CURRENT_LIST_DIR}/bench_render.cpp)
-target_link_libraries(bench_render PRIVATE kerbside_render benchmark::benchmark)
+target_link_libraries(bench_render PRIVATE kerbside_window benchmark::benchmark)
 kerbside_target_defaults(bench_render)

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "content/prefabs/cash_counter.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "economy/upgrade_manager.h"

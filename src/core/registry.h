@@ -3,6 +3,7 @@
 // reload and before the next setup they read as null rather than dangling.
 #pragma once
 
+#include "core/street_controller.h"
 #include "engine/scene.h"
 
 class ControlGarbage;
@@ -10,7 +11,10 @@ class DebugControl;
 class LevelGenerator;
 
 struct M {
-  static inline Ref<ControlGarbage> conG;  // the street game controller
+  static inline Ref<ControlGarbage> conG;  // the street game controller, for the layer above
+  // The same controller as the subsystems below it reach it, registered from its creation.
+  static inline Ref<Component> controller;
+  static StreetController* street() { return dynamic_cast<StreetController*>(controller.get()); }
   // The route generator, a component on the controller's object.
   static inline Ref<LevelGenerator> levelGen;
   // The input gate: false while a cutscene, dialog, popup, menu transition or pause owns the

@@ -1,8 +1,8 @@
 #include "economy/coin_manager.h"
 
+#include "core/preference_keys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "persistence/preference_keys.h"
 
 // Each change plays the heavy-impact haptic pulse once the haptics manager exists.
 

@@ -6,7 +6,6 @@
 #include <optional>
 #include <utility>
 
-#include "core/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
@@ -32,7 +31,7 @@ constexpr float kVacuumIntervalPerLevel = 0.1f;
 constexpr int kMagnetMostBins = 2;
 
 bool InBasketBall() {
-  return M::conG && M::conG->bonusLevel == BonusLevel::BasketBall;
+  return M::street() && M::street()->CurrentBonusLevel() == BonusLevel::BasketBall;
 }
 }  // namespace
 
@@ -196,9 +195,9 @@ int UpgradeManager::AttemptUpgradePurchase(UpgradeTypes type, bool isFree) {
   }
   cash->AddCurrency(-price);
   u->IncreaseSubLevel();
-  if (M::conG) {
-    M::conG->hasPurchased = true;
-    if (M::conG->tutorial)
+  if (StreetController* controller = M::street()) {
+    controller->MarkPurchased();
+    if (controller->InTutorial())
       WarnOnce("tutorial",
                "UpgradeManager: the tutorial's Advance and Upgrade steps are not built yet; "
                "buying during the tutorial completes nothing");
@@ -395,8 +394,8 @@ void UpgradeManager::ToggleAutoClaw() {
 // [SECTION] Bins, magnet limit and stickers
 
 void UpgradeManager::ChangeBinMass() {
-  if (!M::conG) return;
-  Bin::ApplyLiftableRule(M::conG->bins, LevelOf(UpgradeTypes::ClawArm), MagnetChosen());
+  if (!M::street()) return;
+  Bin::ApplyLiftableRule(M::street()->Bins(), LevelOf(UpgradeTypes::ClawArm), MagnetChosen());
 }
 
 void UpgradeManager::ChangeMagnetLimit() {

@@ -1,9 +1,9 @@
 #include "persistence/player_data_manager.h"
 
 #include "core/event_manager.h"
+#include "core/preference_keys.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "persistence/preference_keys.h"
 
 void PlayerDataManager::Awake() {
   if (instance) Log("More than one instance of PlayerDataManager found!");

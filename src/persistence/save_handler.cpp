@@ -3,16 +3,15 @@
 #include <algorithm>
 #include <optional>
 
-#include "core/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
+#include "core/preference_keys.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
-#include "persistence/preference_keys.h"
 #include "persistence/save_system.h"
 
 namespace {
@@ -70,10 +69,8 @@ void SaveHandler::SaveAtPauseOrQuit() {
   clearingJson = false;
 }
 
-ControlGarbage* SaveHandler::Controller() {
-  if (ControlGarbage* c = M::conG.get()) return c;
-  Engine* engine = Engine::Current();
-  return engine ? engine->scene().FindObjectOfType<ControlGarbage>() : nullptr;
+StreetController* SaveHandler::Controller() {
+  return M::street();
 }
 
 void SaveHandler::Init() {
@@ -210,8 +207,8 @@ void SaveHandler::ApplyCurrencyAndTutorial(const SavedData& data) {
     cash->currency = RoundCash(data.currency);
     cash->onCurrencyUpdated.Emit();
   }
-  if (ControlGarbage* controller = Controller())
-    controller->tutorialComplete = data.tutorialComplete;
+  if (StreetController* controller = Controller())
+    controller->SetTutorialComplete(data.tutorialComplete);
 }
 
 void SaveHandler::Save(bool json) {
@@ -246,8 +243,8 @@ SavedData SaveHandler::BuildRecord() const {
     d.currency = cash->currency;
     d.firstChestCollected = cash->firstChestCollected;
   }
-  if (const ControlGarbage* controller = Controller())
-    d.tutorialComplete = controller->tutorialComplete;
+  if (const StreetController* controller = Controller())
+    d.tutorialComplete = controller->TutorialComplete();
   if (const CustomisationManager* cosmetics = CustomisationManager::instance.get()) {
     d.ownedTruckHats.clear();
     for (TruckHatIDs hat : cosmetics->unlockedHats) d.ownedTruckHats.emplace_back(ToName(hat));

@@ -17,10 +17,9 @@
 #include <vector>
 
 #include "core/game_stage.h"
+#include "core/street_controller.h"
 #include "engine/scene.h"
 #include "persistence/saved_data.h"
-
-class ControlGarbage;
 
 // What ClearProgress deletes. The member Json names the save files; being scoped it never
 // clashes with the JSON type of the same name, which the shadowing warning cannot tell.
@@ -66,7 +65,7 @@ class SaveHandler : public Component {
   void LoadHats();
   void ApplyCurrencyAndTutorial(const SavedData& data);
   void SaveAtPauseOrQuit();
-  static ControlGarbage* Controller();
+  static StreetController* Controller();
 
   bool loaded_ = false;
   // The loaded record, as applied: written back for whatever no live manager holds.

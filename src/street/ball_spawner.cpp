@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -62,8 +61,8 @@ void BallSpawner::BallStopped(BasketBall& ball) {
 
 void BallSpawner::Finish() {
   if (Truck::instance) Truck::instance->RestoreBodyMass();
-  if (M::conG)
-    M::conG->CrossedBonusFinish();
+  if (StreetController* controller = M::street())
+    controller->CrossedBonusFinish();
   else
     LogError("BallSpawner: the last ball is out but no street controller is registered");
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -127,5 +126,5 @@ void Bin::DestroySelf() {
 }
 
 void Bin::OnDestroy() {
-  if (M::conG) M::conG->RemoveBin(this);
+  if (StreetController* controller = M::street()) controller->RemoveBin(this);
 }

@@ -1,6 +1,5 @@
 #include "street/bin_status.h"
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/physics.h"
 #include "street/bin.h"
@@ -15,5 +14,6 @@ void BinStatus::OnTriggerEnter(Collider& other) {
   // Both fingers may arrive in the same step; messages of that step are already queued.
   if (!own || !own->enabled()) return;
   own->set_enabled(false);
-  if (bin && !bin->IsLiftable && M::conG) M::conG->MessagePopup(transform().position());
+  StreetController* controller = M::street();
+  if (bin && !bin->IsLiftable && controller) controller->MessagePopup(transform().position());
 }

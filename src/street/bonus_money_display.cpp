@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/log.h"
 
@@ -20,7 +19,7 @@ void BonusMoneyDisplay::Start() {
 }
 
 void BonusMoneyDisplay::Setup() {
-  const BonusLevel level = M::conG ? M::conG->bonusLevel : BonusLevel::None;
+  const BonusLevel level = M::street() ? M::street()->CurrentBonusLevel() : BonusLevel::None;
   if (level != BonusLevel::BasketBall && level != BonusLevel::Balls) {
     Destroy(&gameObject());
     return;

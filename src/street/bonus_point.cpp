@@ -1,6 +1,5 @@
 #include "street/bonus_point.h"
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/log.h"
 
@@ -10,7 +9,7 @@ void BonusPoint::Start() {
 }
 
 void BonusPoint::Setup() {
-  const BonusLevel level = M::conG ? M::conG->bonusLevel : BonusLevel::None;
+  const BonusLevel level = M::street() ? M::street()->CurrentBonusLevel() : BonusLevel::None;
   if (level == BonusLevel::None) {
     Destroy(&gameObject());
     return;
@@ -30,8 +29,8 @@ void BonusPoint::OnTriggerEnter(Collider& other) {
     return;
   }
   activated = true;
-  if (M::conG)
-    M::conG->CrossedBonusFinish();
+  if (StreetController* controller = M::street())
+    controller->CrossedBonusFinish();
   else
     LogError("BonusPoint: the finish was crossed but no street controller is registered");
 }

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <iterator>
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
@@ -39,7 +38,7 @@ void FrenzyManager::Setup() {
   } else {
     LogWarning("FrenzyManager.Setup: no HUD frenzy bar; the meter fills unseen");
   }
-  if (M::conG && M::conG->bonusLevel == BonusLevel::Balls) {
+  if (M::street() && M::street()->CurrentBonusLevel() == BonusLevel::Balls) {
     if (Truck::instance) Truck::instance->Frenzy(true);
     Pulse(true);
     fauxFrenzyMode = true;
@@ -82,8 +81,8 @@ Sequence FrenzyManager::FilledSequence() {
   PlayBarState("Fill");
   co_await WaitForSeconds{1};
   M::canInteract = false;
-  if (M::conG) {
-    M::conG->StartBonus();
+  if (StreetController* controller = M::street()) {
+    controller->StartBonus();
   } else {
     LogError("FrenzyManager: the meter is full but no street controller is registered");
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/log.h"
 #include "street/ball_spawner.h"
@@ -30,8 +29,8 @@ void HoopScoring::Score(GameObject& ball) {
   BasketBall* basketBall = ball.GetComponent<BasketBall>();
   if (!basketBall) {
     LogError(Str("HoopScoring: '", ball.name(), "' has no BasketBall; the basket is not paid"));
-  } else if (M::conG) {
-    M::conG->ScoreBall(*basketBall);
+  } else if (StreetController* controller = M::street()) {
+    controller->ScoreBall(*basketBall);
   }
   if (particleEffect) particleEffect->Play();
 }

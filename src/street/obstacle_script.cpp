@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/log.h"
 #include "engine/particles.h"
@@ -33,7 +32,7 @@ void ObstacleScript::Setup() {
 void ObstacleScript::Activate() {
   if (activated) return;
   activated = true;
-  if (M::conG) M::conG->HitObstacle(*this);
+  if (StreetController* controller = M::street()) controller->HitObstacle(*this);
   if (ParticleSystem* p = particles.get()) p->Play();
 }
 

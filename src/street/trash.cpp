@@ -1,6 +1,5 @@
 #include "street/trash.h"
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/log.h"
 
@@ -18,7 +17,8 @@ void Trash::OnEnteredBin() {
 
 Sequence Trash::LeftBinRoutine() {
   co_await WaitForSeconds{0.1};
-  if (M::conG && M::conG->bonusLevel == BonusLevel::Balls) transform().SetLocalScale(Vector3(1.8f));
+  if (M::street() && M::street()->CurrentBonusLevel() == BonusLevel::Balls)
+    transform().SetLocalScale(Vector3(1.8f));
   co_await WaitForSeconds{0.9};
   outOfBin = true;
   leftBinRoutine = {};
@@ -35,8 +35,8 @@ void Trash::Collect() {
   collected = true;
   // A collection sound, picked at random among the sound manager's, plays here once the sound
   // manager lands.
-  if (M::conG) {
-    M::conG->CollectTrash(*this);
+  if (StreetController* controller = M::street()) {
+    controller->CollectTrash(*this);
   } else {
     LogWarning("Trash.Collect: no street controller; the piece is not paid");
   }

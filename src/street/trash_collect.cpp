@@ -1,6 +1,5 @@
 #include "street/trash_collect.h"
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -11,7 +10,7 @@ void TrashCollect::Setup() {
   trashLayer = LayerMask::NameToLayer("Rubbish");
   binGrabLayer = LayerMask::NameToLayer("BinGrab");
   binLayer = LayerMask::NameToLayer("Bin");
-  conGarbage = M::conG;
+  conGarbage = M::controller;
   if (trashLayer < 0 || binGrabLayer < 0 || binLayer < 0)
     LogError("TrashCollect.Setup: the layers \"Rubbish\", \"BinGrab\" and \"Bin\" must be defined");
   setUp_ = true;
@@ -48,7 +47,8 @@ void TrashCollect::EatBin(GameObject& handle) {
     LogWarning(Str("TrashCollect: the grab handle '", handle.name(), "' belongs to no bin"));
     return;
   }
-  if (ControlGarbage* con = conGarbage ? conGarbage.get() : M::conG.get()) con->AteBin(*bin);
+  Component* controller = conGarbage ? conGarbage.get() : M::controller.get();
+  if (auto* con = dynamic_cast<StreetController*>(controller)) con->AteBin(*bin);
   bin->Eaten();
   // The arm lets go at once; the bin follows a second later.
   scene().Destroy(&handle);

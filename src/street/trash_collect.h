@@ -9,8 +9,6 @@
 
 #include "engine/scene.h"
 
-class ControlGarbage;
-
 class TrashCollect : public Component {
  public:
   static constexpr int trashLimit = 20;
@@ -26,7 +24,7 @@ class TrashCollect : public Component {
   int trashLayer = -1;
   int binGrabLayer = -1;
   int binLayer = -1;
-  Ref<ControlGarbage> conGarbage;
+  Ref<Component> conGarbage;                 // the street controller at setup (M::controller)
   std::vector<Ref<GameObject>> destroyList;  // oldest first
 
  private:

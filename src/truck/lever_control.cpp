@@ -1,6 +1,5 @@
 #include "truck/lever_control.h"
 
-#include "core/control_garbage.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "engine/camera.h"
@@ -34,7 +33,7 @@ void LeverControl::Update() {
     ResetLevers();
     return;
   }
-  if (M::conG && M::conG->menuOpen) return;
+  if (M::street() && M::street()->MenuOpen()) return;
 
   if (Input::touchCount() > 0) {
     // Only the first touch counts; other fingers are ignored.

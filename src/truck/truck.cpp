@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "core/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
@@ -335,11 +334,11 @@ void Truck::TruckSound(float /*val*/) {
 
 void Truck::CheckBinDistance() {
   if (truck_run::CurrentBonusLevel() != BonusLevel::None) return;
-  const ControlGarbage* controller = M::conG.get();
+  const StreetController* controller = M::street();
   if (!controller) return;
   // A bin switched back on sets its lid up again (BinLid::OnEnable) before it can be culled.
   const Vector3 at = transform().position();
-  for (const Ref<Bin>& ref : controller->bins)
+  for (const Ref<Bin>& ref : controller->Bins())
     if (Bin* bin = ref.get()) CullBin(bin->gameObject(), bin->IsLidSetup, at);
 }
 

@@ -1,6 +1,5 @@
 #include "truck/truck_run.h"
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "street/frenzy_manager.h"
@@ -8,7 +7,7 @@
 
 namespace truck_run {
 BonusLevel CurrentBonusLevel() {
-  return M::conG ? M::conG->bonusLevel : BonusLevel::None;
+  return M::street() ? M::street()->CurrentBonusLevel() : BonusLevel::None;
 }
 
 bool SpeedBoost() {
@@ -18,6 +17,6 @@ bool SpeedBoost() {
 }
 
 LeverControl* Levers() {
-  return M::conG ? M::conG->GetComponent<LeverControl>() : nullptr;
+  return M::controller ? M::controller->GetComponent<LeverControl>() : nullptr;
 }
 }  // namespace truck_run

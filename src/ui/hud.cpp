@@ -1,6 +1,5 @@
 #include "ui/hud.h"
 
-#include "core/control_garbage.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
@@ -40,7 +39,7 @@ void UI_HUD::PressedTimedChest() {
 }
 
 void UI_HUD::Pause() {
-  if (ControlGarbage* control = M::conG.get())
+  if (StreetController* control = M::street())
     control->Pause();
   else
     LogWarning("UI_HUD.Pause: no street game controller; nothing paused");

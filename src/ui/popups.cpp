@@ -1,6 +1,5 @@
 #include "ui/popups.h"
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "engine/camera.h"
 #include "engine/log.h"
@@ -57,7 +56,7 @@ void UIPopup::SetupMoney(float value) {
     return;
   }
   textDisplay->text = "$" + CurrencyUI::Format(value);
-  const bool bonus = M::conG && M::conG->IsBonusLevel();
+  const bool bonus = M::street() && M::street()->CurrentBonusLevel() != BonusLevel::None;
   if (value > 0 && (bonus || FrenzyRunning())) textDisplay->color = kFrenzyColor;
 }
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "content/content.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/ui.h"
 #include "support/harness.h"

@@ -7,8 +7,8 @@
 
 #include "content/content.h"
 #include "content/prefabs/street_blocks.h"
-#include "core/control_garbage.h"
-#include "core/level_generator.h"
+#include "control/control_garbage.h"
+#include "control/level_generator.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
 #include "engine/physics.h"

@@ -8,7 +8,7 @@
 
 #include "content/content.h"
 #include "content/scenes/scenes.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"

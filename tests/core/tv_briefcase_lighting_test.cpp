@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "core/environment_lighting.h"
-#include "core/trigger_points.h"
+#include "control/environment_lighting.h"
+#include "control/trigger_points.h"
 #include "engine/files.h"
 #include "engine/prefs.h"
 #include "engine/render.h"

@@ -12,7 +12,7 @@
 #include "content/content.h"
 #include "content/prefabs/bins.h"
 #include "content/prefabs/truck.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "engine/camera.h"

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "content/prefabs/bins.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/physics.h"
 #include "street/bin.h"

@@ -10,7 +10,7 @@
 
 #include "content/content.h"
 #include "content/prefabs/truck.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/camera.h"
 #include "engine/physics.h"

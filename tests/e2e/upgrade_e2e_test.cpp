@@ -18,7 +18,7 @@
 #include "content/content.h"
 #include "content/prefabs/rubbish.h"
 #include "content/prefabs/truck.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"

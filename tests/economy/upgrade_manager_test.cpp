@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/registry.h"
 #include "engine/files.h"

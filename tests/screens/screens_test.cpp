@@ -21,7 +21,7 @@
 #include <gtest/gtest.h>
 
 #include "content/content.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "engine/render.h"

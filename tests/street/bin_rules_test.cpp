@@ -21,7 +21,7 @@ TEST(BinRules, LiftableKindsFollowTheClawLevelAndTheMagnet) {
 }
 
 #include "content/content.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "support/harness.h"
 

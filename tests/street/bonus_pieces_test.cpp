@@ -7,7 +7,7 @@
 
 #include "content/content.h"
 #include "content/scenes/scenes.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"

@@ -8,7 +8,7 @@
 
 #include "content/content.h"
 #include "content/prefabs/bins.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"

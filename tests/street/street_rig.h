@@ -8,7 +8,7 @@
 #include "content/content.h"
 #include "content/prefabs/bins.h"
 #include "content/scenes/scenes.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "engine/physics.h"

@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "content/content.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/physics.h"
 #include "street/bin.h"

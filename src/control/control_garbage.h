@@ -9,6 +9,7 @@
 
 #include <vector>
 
+#include "core/street_controller.h"
 #include "core/types.h"
 #include "engine/scene.h"
 
@@ -28,7 +29,7 @@ inline constexpr const char* kTVEatenCount = "TVEatenCount";  // frenzy special 
 inline constexpr const char* kTVSpawnGapCount = "TVSpawnGapCount";
 }  // namespace prefkeys
 
-class ControlGarbage : public Component {
+class ControlGarbage : public Component, public StreetController {
  public:
   void Awake() override;
   // The first frame: Setup, then the opening.
@@ -61,10 +62,10 @@ class ControlGarbage : public Component {
   // The run's route is complete: on to the reload.
   void ProgressRoute();
   // Marks the next load as a bonus run and warps out.
-  void StartBonus();
+  void StartBonus() override;
 
   // [Street trigger points] Each street block's points call these once per run (see
-  // core/trigger_points.h).
+  // control/trigger_points.h).
   // Half way along a block: builds the next block and stops the truck backing up far behind
   // this point.
   void CrossedMidpoint();
@@ -74,7 +75,7 @@ class ControlGarbage : public Component {
   void CrossedTutPoint(int order);
 
   // Only while the input gate is open: closes it, shows the pause overlay and stops time.
-  void Pause();
+  void Pause() override;
   void Unpause();
   // Saves (unless progress is being cleared) and reloads the active scene at the end of the
   // frame. Everything of the scene is rebuilt; statics and the preferences store remain.
@@ -84,23 +85,30 @@ class ControlGarbage : public Component {
   // frenzy meter, the bonus counter and the popups expect.
   // A piece of rubbish was collected: pays its value times the truck's payment factor (doubled
   // in a frenzy outside bonus runs) with a popup at the piece.
-  void CollectTrash(Trash& trash);
+  void CollectTrash(Trash& trash) override;
   // A bin fell into the hopper: charges for it, or opens a special bin's offer.
-  void AteBin(Bin& bin);
+  void AteBin(Bin& bin) override;
   // The truck knocked an obstacle over: charges (route level + 1) x 10 times the payment factor.
-  void HitObstacle(ObstacleScript& obstacle);
+  void HitObstacle(ObstacleScript& obstacle) override;
   // A basketball went through the hoop: pays (route level x 10 + 50) times the payment factor,
   // without a popup, and adds it to the bonus total.
-  void ScoreBall(BasketBall& ball);
+  void ScoreBall(BasketBall& ball) override;
   // Adds to the bonus total of a bonus run, the display of "BonusMoney", found on first use.
   void AddToBonusNumber(float valueToAdd);
   // The bonus run's finish line or its last basketball: the total plays its finish and the run
   // ends. Only the first call of a bonus run counts; outside bonus runs nothing happens.
-  void CrossedBonusFinish();
+  void CrossedBonusFinish() override;
   // Shows the cannot-lift message popup at a world position, unrotated.
-  void MessagePopup(const Vector3& spawnPos);
+  void MessagePopup(const Vector3& spawnPos) override;
   // Removing a bin that is not in `bins` does nothing.
-  void RemoveBin(Bin* bin);
+  void RemoveBin(Bin* bin) override;
+  const std::vector<Ref<Bin>>& Bins() const override { return bins; }
+  BonusLevel CurrentBonusLevel() const override { return bonusLevel; }
+  bool MenuOpen() const override { return menuOpen; }
+  bool TutorialComplete() const override { return tutorialComplete; }
+  void SetTutorialComplete(bool complete) override { tutorialComplete = complete; }
+  bool InTutorial() const override { return tutorial; }
+  void MarkPurchased() override { hasPurchased = true; }
   // The charge base for an eaten bin of that kind outside bonus runs.
   static float EatenBinBase(int binType);
 

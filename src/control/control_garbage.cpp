@@ -1,10 +1,10 @@
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 
 #include <algorithm>
 #include <limits>
 #include <string>
 
-#include "core/level_generator.h"
+#include "control/level_generator.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
@@ -34,6 +34,7 @@ void SetupStep(ManagerHook hook, std::string& absent) {
 void ControlGarbage::Awake() {
   // Every run starts with the gate closed; the opening opens it.
   M::canInteract = false;
+  M::controller = this;
   if (forceTargetFramRate) Time::SetTargetFrameRate(60);
 }
 
@@ -404,8 +405,9 @@ void ControlGarbage::GrantSpecialBin(const Bin& bin) {
   // The reward-offer dialog asks the special bin's question once the reward offers land; until
   // then the reward is granted at once, as the switch hideTVBriefaceBonusPopup does.
   if (!specialBinOfferWarned_) {
-    LogWarning("ControlGarbage: no reward-offer dialog yet; special bins grant their reward "
-               "without asking");
+    LogWarning(
+        "ControlGarbage: no reward-offer dialog yet; special bins grant their reward "
+        "without asking");
     specialBinOfferWarned_ = true;
   }
   if (bin.specialBinType == SpecialBinTypes::Frenzy) {
@@ -427,8 +429,7 @@ void ControlGarbage::ScoreBall(BasketBall& ball) {
   }
   CurrencyManager* cash = Cash("ScoreBall");
   if (!cash) return;
-  const float amount =
-      cash->GetTruckMultiplier(static_cast<float>(CurrentRouteLevel() * 10 + 50));
+  const float amount = cash->GetTruckMultiplier(static_cast<float>(CurrentRouteLevel() * 10 + 50));
   Log(Str("ControlGarbage: basket by '", ball.gameObject().name(), "' pays ", amount));
   cash->AddCurrency(amount);
   AddToBonusNumber(amount);
@@ -456,8 +457,9 @@ void ControlGarbage::CrossedBonusFinish() {
     return;
   }
   if (bonusFinished) {
-    LogWarning("ControlGarbage.CrossedBonusFinish: the bonus level has already finished; "
-               "ignored");
+    LogWarning(
+        "ControlGarbage.CrossedBonusFinish: the bonus level has already finished; "
+        "ignored");
     return;
   }
   bonusFinished = true;

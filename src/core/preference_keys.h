@@ -1,5 +1,5 @@
 // The preferences store's keys. Each key belongs to one subsystem, which declares it beside its
-// code in namespace prefkeys (the street controller's in core/control_garbage.h); only that
+// code in namespace prefkeys (the street controller's in control/control_garbage.h); only that
 // subsystem writes it. The save data's own keys are declared here.
 //
 // Every key of the game, with its type and the default read when it is absent:

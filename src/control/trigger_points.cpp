@@ -1,6 +1,6 @@
-#include "core/trigger_points.h"
+#include "control/trigger_points.h"
 
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/event_manager.h"
 #include "core/registry.h"
 #include "engine/log.h"

@@ -1,8 +1,8 @@
-#include "core/environment_lighting.h"
+#include "control/environment_lighting.h"
 
 #include <algorithm>
 
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"

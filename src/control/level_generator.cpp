@@ -1,10 +1,10 @@
-#include "core/level_generator.h"
+#include "control/level_generator.h"
 
 #include <cmath>
 #include <string>
 #include <utility>
 
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"

@@ -1,0 +1,45 @@
+// The street controller as the subsystems below it see it. The controller (src/control/) sits on
+// top of the game and includes every subsystem; the street's bins, rubbish and obstacles, the
+// truck, the upgrades and the save reach it only through this interface, from M::street(), so no
+// lower folder includes the controller. Each call's meaning is documented on ControlGarbage.
+#pragma once
+
+#include <vector>
+
+#include "core/types.h"
+#include "engine/math.h"
+#include "engine/scene.h"
+
+class BasketBall;
+class Bin;
+class ObstacleScript;
+class Trash;
+
+class StreetController {
+ public:
+  // [Street money events]
+  virtual void CollectTrash(Trash& trash) = 0;
+  virtual void AteBin(Bin& bin) = 0;
+  virtual void HitObstacle(ObstacleScript& obstacle) = 0;
+  virtual void MessagePopup(const Vector3& spawnPos) = 0;
+  virtual void ScoreBall(BasketBall& ball) = 0;
+  // [Bonus runs]
+  virtual void StartBonus() = 0;
+  virtual void CrossedBonusFinish() = 0;
+  // [Pause] Only while the input gate is open.
+  virtual void Pause() = 0;
+  // [Street bins]
+  virtual void RemoveBin(Bin* bin) = 0;
+  virtual const std::vector<Ref<Bin>>& Bins() const = 0;
+  // [Run state]
+  virtual BonusLevel CurrentBonusLevel() const = 0;
+  virtual bool MenuOpen() const = 0;
+  virtual bool TutorialComplete() const = 0;
+  virtual void SetTutorialComplete(bool complete) = 0;
+  virtual bool InTutorial() const = 0;
+  // An upgrade was bought since the upgrade menu opened.
+  virtual void MarkPurchased() = 0;
+
+ protected:
+  ~StreetController() = default;
+};

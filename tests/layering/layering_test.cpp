@@ -1,0 +1,178 @@
+// The folders' layers, checked on the includes: the engine at the bottom, its backends beside it,
+// then the game's shared vocabulary (core/), the subsystems, and the street controller (control/)
+// and the scene wiring (content/) on top. A folder may include only the folders listed for it;
+// game code sees the engine only through src/engine/*.h, never a backend's own headers. A new
+// folder under src/ fails here until it is given its place in the table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "support/harness.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The folders each game folder may include besides itself and the engine's public headers.
+const std::map<std::string, std::set<std::string>>& GameLayers() {
+  static const std::map<std::string, std::set<std::string>> layers = {
+      // 1. the shared vocabulary
+      {"core", {}},
+      // 2. the subsystems, lower ones first
+      {"debug", {"core"}},
+      {"economy", {"core", "debug"}},
+      {"persistence", {"core", "economy"}},
+      {"street", {"core", "debug", "economy"}},
+      {"truck", {"core", "debug", "economy", "street"}},
+      {"presentation", {"core"}},
+      {"ui", {"core", "economy"}},
+      // 3. the street controller on top
+      {"control",
+       {"core", "debug", "street", "truck", "economy", "persistence", "presentation", "ui"}},
+  };
+  return layers;
+}
+
+// Includes against the layers that are still to be broken up, each as "file -> include". They
+// are allowed here and nowhere else; the check fails on any other crossing, and on an entry
+// that no longer occurs, so this list only ever shrinks.
+const std::set<std::string>& KnownCrossings() {
+  static const std::set<std::string> crossings = {
+      // The level records hold the upgrade records, which live in economy/.
+      "src/core/game_stage.h -> economy/upgrade.h",
+      "src/core/level_manager.cpp -> economy/upgrade_data.h",
+      // The frenzy and the ball run change the truck directly.
+      "src/street/ball_spawner.cpp -> truck/truck.h",
+      "src/street/frenzy_manager.cpp -> truck/truck.h",
+      // The cash manager feeds the frenzy meter, which lives in street/.
+      "src/economy/currency_manager.cpp -> street/frenzy_manager.h",
+      // The upgrade manager applies upgrades to the truck's parts and the bins.
+      "src/economy/upgrade_manager.cpp -> street/bin.h",
+      "src/economy/upgrade_manager.cpp -> street/sticker_manager.h",
+      "src/economy/upgrade_manager.cpp -> truck/magnet_arm.h",
+      "src/economy/upgrade_manager.cpp -> truck/sucker.h",
+      "src/economy/upgrade_manager.cpp -> truck/truck.h",
+      "src/economy/upgrade_manager.cpp -> truck/vacuum.h",
+  };
+  return crossings;
+}
+
+struct Include {
+  std::string file;  // relative to the root
+  std::string target;
+};
+
+std::vector<Include> QuotedIncludes(const fs::path& root, const fs::path& folder) {
+  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+  std::vector<Include> found;
+  if (!fs::is_directory(folder)) return found;
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    const std::string ext = entry.path().extension().string();
+    if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch m;
+    while (std::getline(in, line))
+      if (std::regex_search(line, m, kInclude))
+        found.push_back({fs::relative(entry.path(), root).generic_string(), m[1]});
+  }
+  return found;
+}
+
+std::string FirstPart(const std::string& path) {
+  const size_t slash = path.find('/');
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+// True for "engine/x.h", a public engine header; false for "engine/bullet/world.h".
+bool PublicEngineHeader(const std::string& target) {
+  return target.rfind("engine/", 0) == 0 && target.find('/', 7) == std::string::npos;
+}
+
+// Every include against the layers under `root`, as "file: includes target (why)", except the
+// `allowed` crossings ("file -> include"), which go to `seen` when found.
+std::vector<std::string> LayerViolations(const fs::path& root,
+                                         const std::set<std::string>& allowed = {},
+                                         std::set<std::string>* seen = nullptr) {
+  std::vector<std::string> bad;
+  auto report = [&](const Include& inc, const std::string& why) {
+    bad.push_back(inc.file + ": includes \"" + inc.target + "\" (" + why + ")");
+  };
+  // The engine and its backends include engine headers only; a backend's own headers are for
+  // the engine's folders, not the game's.
+  for (const Include& inc : QuotedIncludes(root, root / "src/engine")) {
+    const std::string part = FirstPart(inc.target);
+    if (!part.empty() && part != "engine") report(inc, "the engine never includes game code");
+  }
+  const fs::path src = root / "src";
+  if (!fs::is_directory(src)) return bad;
+  for (const auto& entry : fs::directory_iterator(src)) {
+    if (!entry.is_directory()) continue;
+    const std::string folder = entry.path().filename().string();
+    if (folder == "engine") continue;
+    const auto layer = GameLayers().find(folder);
+    for (const Include& inc : QuotedIncludes(root, entry.path())) {
+      if (layer == GameLayers().end()) {
+        report(inc, "src/" + folder + " has no place in the layers; give it one in this test");
+        continue;
+      }
+      const std::string part = FirstPart(inc.target);
+      if (part.empty() || part == folder || PublicEngineHeader(inc.target)) continue;
+      if (part == "engine") {
+        report(inc, "game code sees the engine only through src/engine/*.h");
+      } else if (!layer->second.count(part)) {
+        const std::string crossing = inc.file + " -> " + inc.target;
+        if (allowed.count(crossing)) {
+          if (seen) seen->insert(crossing);
+          continue;
+        }
+        report(inc, folder + " may not include " + part +
+                        "; call up through the event bus, a signal or an interface it owns");
+      }
+    }
+  }
+  return bad;
+}
+
+TEST(Layering, IncludesPointOneWay) {
+  std::set<std::string> seen;
+  const std::vector<std::string> bad =
+      LayerViolations(KERBSIDE_SOURCE_DIR, KnownCrossings(), &seen);
+  for (const std::string& line : bad) ADD_FAILURE() << line;
+  for (const std::string& crossing : KnownCrossings())
+    if (!seen.count(crossing))
+      ADD_FAILURE() << crossing << " is gone: remove it from KnownCrossings";
+}
+
+// The check itself: a small tree with one include of each wrong kind and allowed ones beside them.
+TEST(Layering, IncludesAgainstTheDirectionAreReported) {
+  const fs::path root = MakeScratchFolder("kerbside-layers");
+  auto write = [&](const std::string& file, const std::string& include) {
+    fs::create_directories((root / file).parent_path());
+    std::ofstream(root / file) << "// a file\n#include <vector>\n#include \"" << include << "\"\n";
+  };
+  write("src/truck/arm.cpp", "street/bin.h");                // a subsystem below: allowed
+  write("src/street/lid.h", "engine/scene.h");               // the engine's public header: allowed
+  write("src/street/bin.cpp", "control/control_garbage.h");  // up to the controller
+  write("src/street/trash.cpp", "truck/truck.h");            // sideways to a subsystem above
+  write("src/truck/body.cpp", "engine/bullet/world.h");      // a backend's own header
+  write("src/engine/scene.cpp", "core/registry.h");          // the engine reaching into the game
+  write("src/story/intro.cpp", "core/types.h");              // a folder without a layer
+
+  const std::vector<std::string> bad = LayerViolations(root);
+  std::set<std::string> files;
+  for (const std::string& line : bad) files.insert(line.substr(0, line.find(':')));
+  EXPECT_EQ(files, (std::set<std::string>{"src/street/bin.cpp", "src/street/trash.cpp",
+                                          "src/truck/body.cpp", "src/engine/scene.cpp",
+                                          "src/story/intro.cpp"}));
+  EXPECT_EQ(bad.size(), 5u);
+  fs::remove_all(root);
+}
+
+}  // namespace
