@@ -183,7 +183,8 @@ void ControlGarbage::PressedNextRouteButton(int index) {
   if (!cash) return;  // without a cash manager the purse is empty
   const float cost = cash->GetRouteCost(index);
   if (cash->currency < cost) return;
-  // The free-money sound plays here once the sound manager exists.
+  // MISSING(sound manager): the free-money sound of a route bought.
+  LogMissing("sound manager", "the free-money sound of a bought route is not played");
   cash->LoseCurrency(cost);
   levels->AttemptUpdateMaxLevel(index);
 }
@@ -342,7 +343,8 @@ CurrencyManager* Cash(const char* operation) {
 }  // namespace
 
 void ControlGarbage::CollectTrash(Trash& trash) {
-  // In a tutorial run the tutorial's Collect step completes here once the tutorial manager lands.
+  // MISSING(tutorial): in a tutorial run the tutorial's Collect step completes here.
+  if (tutorial) LogMissing("tutorial", "the tutorial's Collect step does not complete");
   CurrencyManager* cash = Cash("CollectTrash");
   float amount = cash ? cash->GetTruckMultiplier(static_cast<float>(trash.trashValue))
                       : static_cast<float>(trash.trashValue);

@@ -4,8 +4,6 @@
 #include "engine/log.h"
 #include "engine/prefs.h"
 
-// Each change plays the heavy-impact haptic pulse once the haptics manager exists.
-
 void CoinManager::Awake() {
   if (instance) LogWarning("More than one instance of CoinManager found!");
   instance = this;
@@ -20,10 +18,14 @@ void CoinManager::SaveCoins() const {
 }
 
 void CoinManager::GiveCoins(int n) {
+  // MISSING(haptics): each change of the coins plays the heavy-impact haptic pulse.
+  LogMissing("haptics", "coins change without the heavy-impact haptic pulse");
   coinsEarnedThisLevel += n;
 }
 
 void CoinManager::GiveCoinsFromStore(int n) {
+  // MISSING(haptics): each change of the coins plays the heavy-impact haptic pulse.
+  LogMissing("haptics", "coins change without the heavy-impact haptic pulse");
   totalCoins += n;
   SaveCoins();
 }

@@ -132,12 +132,14 @@ float CurrencyManager::SetBriefcaseAmount() {
 
 void CurrencyManager::BonusBriefcaseCash() {
   if (briefcaseAmount == 0) SetBriefcaseAmount();
-  // The bonus free-money sound plays here once the sound manager exists.
+  // MISSING(sound manager): the bonus free-money sound.
+  LogMissing("sound manager", "bonus cash is paid without the free-money sound");
   AddCurrency(briefcaseAmount, bonusMoneyPopupTransform.get());
 }
 
 void CurrencyManager::BonusAdCash(float prizeValue) {
-  // The bonus free-money sound plays here once the sound manager exists.
+  // MISSING(sound manager): the bonus free-money sound.
+  LogMissing("sound manager", "bonus cash is paid without the free-money sound");
   AddCurrency(prizeValue, bonusMoneyPopupTransform.get());
 }
 

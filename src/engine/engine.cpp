@@ -38,6 +38,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     std::abort();
   }
   current_ = this;
+  ResetMissingReports();  // a new run reports each missing behaviour again
   previousHandles_ = HandleTable::current_;
   HandleTable::current_ = &handles_;
   handles_.nextSerial_ = (++g_engineCount << 40) + 1;

@@ -1,6 +1,11 @@
 #include "engine/log.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <string>
+
+#include "engine/assert.h"
 
 namespace {
 LogCapture* g_capture = nullptr;
@@ -38,3 +43,30 @@ bool LogCapture::Contains(std::string_view needle) const {
     if (e.text.find(needle) != std::string::npos) return true;
   return false;
 }
+
+namespace {
+std::set<std::string, std::less<>>& ReportedMissing() {
+  static std::set<std::string, std::less<>> reported;
+  return reported;
+}
+}  // namespace
+
+void LogMissing(std::string_view feature, std::string_view what) {
+  // Keyed by the text alone, looked up without building a string: callers may sit in a frame.
+  std::set<std::string, std::less<>>& reported = ReportedMissing();
+  if (reported.find(what) != reported.end()) return;
+  reported.emplace(what);
+  LogWarning(Str("MISSING(", feature, "): ", what));
+}
+
+void ResetMissingReports() {
+  ReportedMissing().clear();
+}
+
+namespace assert_detail {
+void Fail(const char* condition, const char* message, const char* file, int line) {
+  std::fprintf(stderr, "%s:%d: KERBSIDE_ASSERT(%s) failed: %s\n", file, line, condition, message);
+  std::fflush(stderr);
+  std::abort();
+}
+}  // namespace assert_detail

@@ -23,6 +23,14 @@ void LogWarning(std::string_view text);
 void LogError(std::string_view text);
 void LogAt(LogLevel level, std::string_view text);
 
+// A behaviour the game does not have yet. Each such place carries the comment marker
+// `MISSING(<feature>)` and calls this, which logs the warning "MISSING(<feature>): <what>" once
+// per run and text (a new engine starts a new run), so a player-facing gap shows in the log until
+// it is built. `grep -rn "MISSING(" src content` lists every gap.
+void LogMissing(std::string_view feature, std::string_view what);
+// Forgets which gaps were reported; each new engine calls it.
+void ResetMissingReports();
+
 // Builds a line from pieces: Str("cash ", 12, " of ", total).
 template <typename... Args>
 std::string Str(const Args&... args) {

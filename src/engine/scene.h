@@ -35,6 +35,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/assert.h"
 #include "engine/math.h"
 #include "engine/sequence.h"
 
@@ -113,8 +114,18 @@ class Ref {
     Object* o = table ? table->Lookup(slot_, serial_) : nullptr;
     return o ? static_cast<T*>(o) : nullptr;
   }
-  T* operator->() const { return get(); }
-  T& operator*() const { return *get(); }
+  T* operator->() const {
+    T* target = get();
+    KERBSIDE_ASSERT(target,
+                    "Ref: dereferenced a null or destroyed handle; test it (if (ref)) first");
+    return target;
+  }
+  T& operator*() const {
+    T* target = get();
+    KERBSIDE_ASSERT(target,
+                    "Ref: dereferenced a null or destroyed handle; test it (if (ref)) first");
+    return *target;
+  }
   explicit operator bool() const { return get() != nullptr; }
   bool operator==(std::nullptr_t) const { return get() == nullptr; }
   bool operator==(const Ref& o) const { return get() == o.get(); }

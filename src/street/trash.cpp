@@ -33,14 +33,15 @@ void Trash::Collect() {
   canCollect = false;
   targeted = false;
   collected = true;
-  // A collection sound, picked at random among the sound manager's, plays here once the sound
-  // manager lands.
+  // MISSING(sound manager): a collection sound, picked at random among the sound manager's.
+  LogMissing("sound manager", "rubbish is collected without a sound");
   if (StreetController* controller = M::street()) {
     controller->CollectTrash(*this);
   } else {
     LogWarning("Trash.Collect: no street controller; the piece is not paid");
   }
-  // The soft haptic pulse of a collection plays here once the haptics manager lands.
+  // MISSING(haptics): the soft haptic pulse of a collection.
+  LogMissing("haptics", "rubbish is collected without a haptic pulse");
 }
 
 void Trash::Update() {

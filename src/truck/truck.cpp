@@ -16,6 +16,12 @@
 #include "truck/truck_run.h"
 
 namespace {
+// The tutorial's lever sections have no tutorial manager to tell yet; said once per run.
+void TutorialSectionMissing() {
+  if (M::street() && M::street()->InTutorial())
+    LogMissing("tutorial", "the tutorial's Drive, Lower and Claw sections do not complete");
+}
+
 constexpr float kBoostForce = 3200;
 constexpr float kFullSoundSpeed = 5;  // m/s along x at which the engine sound is full
 constexpr float kBasketBallMass = 1000;
@@ -43,7 +49,8 @@ void Truck::Awake() {
 }
 
 void Truck::Start() {
-  // The auto pilot is not part of the game yet; without it the levers always drive.
+  // MISSING(auto pilot): the finish and the tutorial drive the truck themselves.
+  LogMissing("auto pilot", "the truck has no auto pilot; only the levers drive it");
   _transform = &transform();
 }
 
@@ -204,7 +211,8 @@ void Truck::ManualMovement() {
   LeverControl* levers = truck_run::Levers();
   Lever* drive = levers ? levers->levers[LeverControl::kDrive].get() : nullptr;
   InputDrive(drive ? drive->value : 0);
-  // Above 0.75 or below 0.25 the tutorial's Drive section completes, once the tutorial exists.
+  // MISSING(tutorial): above 0.75 or below 0.25 the tutorial's Drive section completes.
+  TutorialSectionMissing();
 }
 
 void Truck::InputDrive(float value) {
@@ -241,7 +249,8 @@ void Truck::MoveArm(float value) {
   spring.targetPosition = a * -0.01f * ArmMax;
   hinge->set_spring(spring);
   _armSpring = spring;
-  // Above 0.75 or below 0.25 the tutorial's Lower section completes, once the tutorial exists.
+  // MISSING(tutorial): above 0.75 or below 0.25 the tutorial's Lower section completes.
+  TutorialSectionMissing();
 }
 
 void Truck::MoveClaw(float value) {
@@ -251,7 +260,8 @@ void Truck::MoveClaw(float value) {
     if (claw->ClawJointLeft) claw->ClawJointLeft->set_targetPosition(_clawTarget);
     if (claw->ClawJointRight) claw->ClawJointRight->set_targetPosition(_clawTarget);
   }
-  // Above 0.75 or below 0.25 the tutorial's Claw section completes, once the tutorial exists.
+  // MISSING(tutorial): above 0.75 or below 0.25 the tutorial's Claw section completes.
+  TutorialSectionMissing();
 }
 
 void Truck::DriveOn() {
@@ -328,8 +338,9 @@ void Truck::SparklesOff() {
 }
 
 void Truck::TruckSound(float /*val*/) {
-  // The engine sound's cross-fade belongs to the sound manager, which is not part of the game
-  // yet; the truck decides the level (idle 0 to full 1) and the sound manager will play it.
+  // MISSING(sound manager): it cross-fades the engine sound to the level the truck decides here
+  // (idle 0 to full 1).
+  LogMissing("sound manager", "the truck's engine is silent");
 }
 
 void Truck::CheckBinDistance() {

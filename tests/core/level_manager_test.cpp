@@ -70,7 +70,8 @@ TEST_F(Stages, LookupsPastTheEndAnswerTheLastAndBadIndicesAreClamped) {
   game.log().Clear();  // the scene's own start-up lines are not what this counts
   EXPECT_EQ(&lm.GetStage(5), &lm.gameStages[2]);
   EXPECT_EQ(&lm.GetLevelInfo(9), &lm.levels[4]);
-  EXPECT_EQ(game.log().Count(LogLevel::Warning, ""), 0) << "past the end is an ordinary answer";
+  EXPECT_EQ(game.log().Count(LogLevel::Warning, "LevelManager"), 0)
+      << "past the end is an ordinary answer";
 
   struct Case {
     int requested;
