@@ -23,6 +23,11 @@
 
 namespace physics_detail {
 
+// Triggers are Bullet objects without contact response; they get overlap tests, not contacts.
+inline bool IsTriggerObject(const btCollisionObject* o) {
+  return (o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE) != 0;
+}
+
 inline btVector3 ToBt(const Vector3& v) {
   return {v.x, v.y, v.z};
 }
