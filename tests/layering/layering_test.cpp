@@ -52,6 +52,8 @@ const std::set<std::string>& KnownCrossings() {
       "src/street/frenzy_manager.cpp -> truck/truck.h",
       // The cash manager feeds the frenzy meter, which lives in street/.
       "src/economy/currency_manager.cpp -> street/frenzy_manager.h",
+      // The cosmetics manager dresses the truck.
+      "src/economy/customisation_manager.cpp -> truck/truck.h",
       // The upgrade manager applies upgrades to the truck's parts and the bins.
       "src/economy/upgrade_manager.cpp -> street/bin.h",
       "src/economy/upgrade_manager.cpp -> street/sticker_manager.h",
