@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -70,8 +69,19 @@ struct Include {
   std::string target;
 };
 
+// The target of a line `#include "target"`, else empty.
+std::string QuotedInclude(const std::string& line) {
+  size_t i = line.find_first_not_of(" \t");
+  if (i == std::string::npos || line[i] != '#') return {};
+  i = line.find_first_not_of(" \t", i + 1);
+  if (i == std::string::npos || line.compare(i, 7, "include") != 0) return {};
+  const size_t open = line.find_first_not_of(" \t", i + 7);
+  if (open == std::string::npos || line[open] != '"') return {};
+  const size_t close = line.find('"', open + 1);
+  return close == std::string::npos ? std::string() : line.substr(open + 1, close - open - 1);
+}
+
 std::vector<Include> QuotedIncludes(const fs::path& root, const fs::path& folder) {
-  static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
   std::vector<Include> found;
   if (!fs::is_directory(folder)) return found;
   for (const auto& entry : fs::recursive_directory_iterator(folder)) {
@@ -79,10 +89,9 @@ std::vector<Include> QuotedIncludes(const fs::path& root, const fs::path& folder
     if (!entry.is_regular_file() || (ext != ".h" && ext != ".cpp")) continue;
     std::ifstream in(entry.path());
     std::string line;
-    std::smatch m;
     while (std::getline(in, line))
-      if (std::regex_search(line, m, kInclude))
-        found.push_back({fs::relative(entry.path(), root).generic_string(), m[1]});
+      if (std::string target = QuotedInclude(line); !target.empty())
+        found.push_back({fs::relative(entry.path(), root).generic_string(), target});
   }
   return found;
 }
@@ -157,7 +166,8 @@ TEST(Layering, IncludesAgainstTheDirectionAreReported) {
   const fs::path root = MakeScratchFolder("kerbside-layers");
   auto write = [&](const std::string& file, const std::string& include) {
     fs::create_directories((root / file).parent_path());
-    std::ofstream(root / file) << "// a file\n#include <vector>\n#include \"" << include << "\"\n";
+    std::ofstream(root / file) << "// a file\n#include <vector>\n  #  include \"" << include
+                               << "\"\n";
   };
   write("src/truck/arm.cpp", "street/bin.h");                // a subsystem below: allowed
   write("src/street/lid.h", "engine/scene.h");               // the engine's public header: allowed
