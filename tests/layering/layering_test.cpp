@@ -30,7 +30,7 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
       {"street", {"core", "debug", "economy"}},
       {"truck", {"core", "debug", "economy", "street"}},
       {"presentation", {"core"}},
-      {"ui", {"core", "economy"}},
+      {"ui", {"core", "economy", "persistence", "street"}},
       // 3. the street controller on top
       {"control",
        {"core", "debug", "street", "truck", "economy", "persistence", "presentation", "ui"}},
