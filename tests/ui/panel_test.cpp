@@ -450,3 +450,27 @@ TEST(WindowSwitching, StartsOnTheMainMenuAndSwitchesOnRequest) {
   EXPECT_FALSE(contents[1]->activeSelf());
 }
 }  // namespace
+
+namespace {
+// A button on a panel answers only while the panel is shown and settled: not during its hide,
+// and not once it is hidden.
+TEST(PanelTransitions, AButtonOnAPanelIgnoresPressesWhileThePanelGoesAway) {
+  PanelRig rig({HUD, Map}, {Map});
+  rig.game.engine().input().SetScreenSize(1080, 1920);
+  int presses = 0;
+  RectTransform* rt =
+      CreateUIObject(rig.game.scene(), "Button", &rig.P(Map)->transform(), {.size = {400, 400}});
+  rt->gameObject().AddComponent<Image>();
+  rt->gameObject().AddComponent<Button>()->onClick.Connect([&] { ++presses; });
+  rig.Settle();
+  Finger finger(rig.game);
+  finger.Tap({540, 960});
+  EXPECT_EQ(presses, 1);
+  rig.manager->DisableScreen(Map);
+  finger.Tap({540, 960});  // during the "Off" fade
+  EXPECT_EQ(presses, 1);
+  rig.Settle();
+  finger.Tap({540, 960});
+  EXPECT_EQ(presses, 1);
+}
+}  // namespace
