@@ -85,7 +85,8 @@ FrenzyManager* Frenzy() {
 }
 
 // Drive for 12 s, lower the arm, close the claw, lift, tip, open: a cycle of about 20 s,
-// repeated for five minutes of game time. With `frenzy`, a frenzy runs throughout.
+// repeated for five minutes of game time. With `frenzy`, a frenzy runs throughout; without, the
+// street is the same one (the same random draws), driven at the unboosted speed.
 void StreetCycles(benchmark::State& state, bool frenzy) {
   for (auto _ : state) {
     state.PauseTiming();
@@ -94,7 +95,12 @@ void StreetCycles(benchmark::State& state, bool frenzy) {
     const auto start = Clock::now();
     double longest = 0;
     while (Time::time() < 300) {
-      if (FrenzyManager* f = Frenzy(); frenzy && f && !f->frenzyMode) f->ActivateFrenzy(true);
+      if (FrenzyManager* f = Frenzy()) {
+        if (frenzy && !f->frenzyMode) f->ActivateFrenzy(true);
+        // The frenzy's first start draws its reward from the game's generator; the plain run
+        // makes the same draw at the same moment, so both drive the same blocks and bins.
+        if (!frenzy && f->currentReward == 0) f->SetReward();
+      }
       longest = std::max(longest, run.Gesture(LeverControl::kDrive, {0, 400}, 720));
       longest = std::max(longest, run.Gesture(LeverControl::kArm, {0, -400}, 60));
       longest = std::max(longest, run.Gesture(LeverControl::kClaw, {-400, 0}, 30));
