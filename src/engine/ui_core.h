@@ -65,6 +65,12 @@ class RectTransform : public Component {
   // The axis-aligned screen box around the screen corners (zero when they are unknown).
   ScreenRect ScreenBounds() const;
   bool ContainsScreenPoint(Vector2 screenPoint) const;
+  // The same three under a root canvas the caller already knows (`root` must be this rect's
+  // rootCanvas()): the UI service's tree walks, which would otherwise look the root up again
+  // for every node.
+  bool GetScreenCorners(const Canvas& root, std::array<Vector2, 4>& out) const;
+  ScreenRect ScreenBounds(const Canvas& root) const;
+  bool ContainsScreenPoint(const Canvas& root, Vector2 screenPoint) const;
   // The screen point in this rect's local space (relative to the pivot). Overlay canvases only.
   bool ScreenPointToLocal(Vector2 screenPoint, Vector2& local) const;
 
@@ -72,13 +78,14 @@ class RectTransform : public Component {
   Canvas* rootCanvas() const;
 
   // Recomputes this rect's local position from its parent's rect, then its subtree's. Setters
-  // call it; the UI service runs it for every canvas each frame.
+  // call it.
   void Recalculate();
-
- private:
-  friend class UIService;
+  // This rect's local position alone. The UI service's frame layout walks the tree itself and
+  // calls this once per active rect: the whole-subtree Recalculate at every node made the frame
+  // layout quadratic in the tree's depth.
   void RecalculateSelf();
 
+ private:
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};

@@ -105,20 +105,24 @@ Canvas* RectTransform::rootCanvas() const {
 
 bool RectTransform::GetScreenCorners(std::array<Vector2, 4>& out) const {
   const Canvas* canvas = rootCanvas();
-  if (!canvas) return false;
+  return canvas && GetScreenCorners(*canvas, out);
+}
+
+bool RectTransform::GetScreenCorners(const Canvas& root, std::array<Vector2, 4>& out) const {
   const std::array<Vector3, 4> w = GetWorldCorners();
-  if (canvas->renderMode == RenderMode::ScreenSpaceOverlay) {
+  if (root.renderMode == RenderMode::ScreenSpaceOverlay) {
     for (int i = 0; i < 4; ++i) out[i] = Vector2(w[i]);
     return true;
   }
-  std::function<Vector3(const Vector3&)> project = canvas->worldToScreen;
-  if (!project) {
+  const std::function<Vector3(const Vector3&)>* project = &root.worldToScreen;
+  if (!*project) {
     const UIService* ui = Engine::Require().GetService<UIService>();
-    if (ui) project = ui->worldToScreen();
+    if (!ui) return false;
+    project = &ui->worldToScreen();
   }
-  if (!project) return false;
+  if (!*project) return false;
   for (int i = 0; i < 4; ++i) {
-    const Vector3 s = project(w[i]);
+    const Vector3 s = (*project)(w[i]);
     if (s.z <= 0) return false;
     out[i] = Vector2(s);
   }
@@ -126,8 +130,13 @@ bool RectTransform::GetScreenCorners(std::array<Vector2, 4>& out) const {
 }
 
 ScreenRect RectTransform::ScreenBounds() const {
+  const Canvas* canvas = rootCanvas();
+  return canvas ? ScreenBounds(*canvas) : ScreenRect{};
+}
+
+ScreenRect RectTransform::ScreenBounds(const Canvas& root) const {
   std::array<Vector2, 4> q;
-  if (!GetScreenCorners(q)) return {};
+  if (!GetScreenCorners(root, q)) return {};
   Vector2 lo = q[0], hi = q[0];
   for (const Vector2& p : q) {
     lo = glm::min(lo, p);
@@ -137,9 +146,14 @@ ScreenRect RectTransform::ScreenBounds() const {
 }
 
 bool RectTransform::ContainsScreenPoint(Vector2 screenPoint) const {
+  const Canvas* canvas = rootCanvas();
+  return canvas && ContainsScreenPoint(*canvas, screenPoint);
+}
+
+bool RectTransform::ContainsScreenPoint(const Canvas& root, Vector2 screenPoint) const {
   std::array<Vector2, 4> q;
   const ScreenRect r = rect();
-  if (r.width <= 0 || r.height <= 0 || !GetScreenCorners(q)) return false;
+  if (r.width <= 0 || r.height <= 0 || !GetScreenCorners(root, q)) return false;
   return InsideQuad(q, screenPoint);
 }
 

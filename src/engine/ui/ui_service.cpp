@@ -126,8 +126,9 @@ void FitNode(GameObject& g) {
     if (f->enabled()) f->Fit();
 }
 
+// Parents before children, so each rect is placed in its parent's final rect.
 void LayoutNode(RectTransform& rt) {
-  rt.Recalculate();
+  rt.RecalculateSelf();
   for (LayoutGroup* group : rt.gameObject().GetComponents<LayoutGroup>())
     if (group->enabled()) group->Arrange();
   for (Transform* child : rt.transform().children()) {
@@ -197,7 +198,8 @@ Mask* ActiveMask(const GameObject& g) {
   return m && m->enabled() ? m : nullptr;
 }
 
-void DrawNode(DrawList2D& list, GameObject& g, float alpha, const ScreenRect* clip) {
+void DrawNode(DrawList2D& list, const Canvas& root, GameObject& g, float alpha,
+              const ScreenRect* clip) {
   if (!g.activeSelf()) return;
   auto* rt = g.GetComponent<RectTransform>();
   if (!rt) return;
@@ -205,43 +207,43 @@ void DrawNode(DrawList2D& list, GameObject& g, float alpha, const ScreenRect* cl
   const Mask* mask = ActiveMask(g);
   std::array<Vector2, 4> corners;
   const ScreenRect r = rt->rect();
-  if (alpha > 0 && r.width > 0 && r.height > 0 && rt->GetScreenCorners(corners))
+  if (alpha > 0 && r.width > 0 && r.height > 0 && rt->GetScreenCorners(root, corners))
     for (Graphic* graphic : g.GetComponents<Graphic>())
       if (graphic->enabled() && (!mask || mask->showMaskGraphic))
         graphic->Populate(list, corners, alpha);
   ScreenRect inner;
   if (mask) {
-    inner = clip ? Intersect(*clip, rt->ScreenBounds()) : rt->ScreenBounds();
+    inner = clip ? Intersect(*clip, rt->ScreenBounds(root)) : rt->ScreenBounds(root);
     clip = &inner;
     list.PushClip(inner);
   }
   for (Transform* child : g.transform().children())
-    DrawNode(list, child->gameObject(), alpha, clip);
+    DrawNode(list, root, child->gameObject(), alpha, clip);
   if (mask) list.PopClip();
 }
 }  // namespace
 
 void UIService::BuildDrawList(DrawList2D& list) {
   UpdateLayout();
-  for (Canvas* c : SortedRoots()) DrawNode(list, c->gameObject(), 1.0f, nullptr);
+  for (Canvas* c : SortedRoots()) DrawNode(list, *c, c->gameObject(), 1.0f, nullptr);
 }
 
 // [SECTION] Raycast
 
 namespace {
 // The last hit in draw order is the top-most.
-void HitNode(GameObject& g, Vector2 point, bool blocks, Graphic*& best) {
+void HitNode(const Canvas& root, GameObject& g, Vector2 point, bool blocks, Graphic*& best) {
   if (!g.activeSelf()) return;
   auto* rt = g.GetComponent<RectTransform>();
   if (!rt) return;
   blocks = GroupBlocks(g, blocks);
-  const bool inside = rt->ContainsScreenPoint(point);
+  const bool inside = rt->ContainsScreenPoint(root, point);
   if (blocks && inside)
     for (Graphic* graphic : g.GetComponents<Graphic>())
       if (graphic->enabled() && graphic->raycastTarget) best = graphic;
   if (ActiveMask(g) && !inside) return;  // masked children cannot be hit outside the mask
   for (Transform* child : g.transform().children())
-    HitNode(child->gameObject(), point, blocks, best);
+    HitNode(root, child->gameObject(), point, blocks, best);
 }
 }  // namespace
 
@@ -254,7 +256,7 @@ Graphic* UIService::HitTest(Vector2 screenPoint) {
   std::vector<Canvas*> roots = SortedRoots();
   for (auto it = roots.rbegin(); it != roots.rend(); ++it) {
     Graphic* best = nullptr;
-    HitNode((*it)->gameObject(), screenPoint, true, best);
+    HitNode(**it, (*it)->gameObject(), screenPoint, true, best);
     if (best) return best;
   }
   return nullptr;
