@@ -39,6 +39,38 @@ void MagnetArm::Update() {
   }
 }
 
+void MagnetArm::FixedUpdate() {
+  ReleaseWeightless(true);
+}
+
+void MagnetArm::OnDisable() {
+  ReleaseWeightless(false);
+}
+
+void MagnetArm::HoldWeightless(Rigidbody& body) {
+  body.set_useGravity(false);
+  for (Weightless& w : weightless_)
+    if (w.body.get() == &body) {
+      w.pulled = true;
+      return;
+    }
+  weightless_.push_back({&body, true});
+}
+
+// With `keepPulled`, the bodies the last step pulled stay weightless and are marked for the next
+// step's pull; every other body falls again.
+void MagnetArm::ReleaseWeightless(bool keepPulled) {
+  std::erase_if(weightless_, [keepPulled](Weightless& w) {
+    if (!w.body) return true;
+    if (keepPulled && w.pulled) {
+      w.pulled = false;
+      return false;
+    }
+    w.body->set_useGravity(true);
+    return true;
+  });
+}
+
 void MagnetArm::OnTriggerStay(Collider& other) {
   if (!magnetEnabled) return;
   BinGrab* bg = other.gameObject().GetComponent<BinGrab>();
@@ -58,6 +90,7 @@ void MagnetArm::OnTriggerStay(Collider& other) {
 
   const float dt = Time::fixedDeltaTime();
   const Vector3 binPos = body->transform().position();
+  HoldWeightless(*body);
   body->set_velocity(PullVelocity(transform().position(), binPos, dt));
 
   Quaternion target = Math::Identity();
@@ -73,7 +106,10 @@ void MagnetArm::OnTriggerStay(Collider& other) {
 }
 
 void MagnetArm::DropBin(BinGrab& bg) {
-  if (Rigidbody* body = BinBodyOf(bg)) body->set_useGravity(true);
+  if (Rigidbody* body = BinBodyOf(bg)) {
+    body->set_useGravity(true);
+    std::erase_if(weightless_, [body](const Weightless& w) { return w.body.get() == body; });
+  }
   std::erase_if(pickedUpBins, [&bg](const Ref<BinGrab>& r) { return r.get() == &bg; });
 }
 

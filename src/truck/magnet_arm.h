@@ -1,6 +1,9 @@
 // MagnetArm: the magnet attachment. Bins whose grab handle enters its sphere trigger are pulled
 // to it, lifted and, high enough, turned over so their rubbish falls out; at most `binLimit` at
 // once. A bin pulled more than kLoseDistance away is lost for good (its handle is destroyed).
+// A bin is weightless exactly while the magnet pulls it: gravity is switched off in the physics
+// step that pulls it and on again in the first step that does not (dropped, lost, its handle out
+// of the field or gone, the magnet switched off or hidden), so no bin is ever left floating.
 #pragma once
 
 #include <vector>
@@ -20,7 +23,11 @@ class MagnetArm : public Component {
 
   // Loses at most one bin per frame: the first one gone or too far.
   void Update() override;
+  // Gives gravity back to the bins the last physics step did not pull.
+  void FixedUpdate() override;
   void OnTriggerStay(Collider& other) override;
+  // Hidden (the claw chosen): every bin it held falls.
+  void OnDisable() override;
 
   void DropBin(BinGrab& bg);
   // The piece is higher than the magnet and more than 0.5 from it.
@@ -39,4 +46,12 @@ class MagnetArm : public Component {
 
  private:
   bool Holds(const BinGrab& bg) const;
+  void HoldWeightless(Rigidbody& body);
+  void ReleaseWeightless(bool keepPulled);
+
+  struct Weightless {
+    Ref<Rigidbody> body;
+    bool pulled;  // by the physics step that ran last
+  };
+  std::vector<Weightless> weightless_;
 };

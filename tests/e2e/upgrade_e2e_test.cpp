@@ -281,16 +281,29 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
       ASSERT_TRUE(held);
       EXPECT_EQ(held->pickupPhase, PickupPhase::Grabbed) << "the magnet has taken it";
     }
-    // How far the magnet's pull carries a bin, for the record: the pull closes 0.02^1.8 of the
-    // gap per step, too little to raise a bin against gravity.
-    const float before = Lifted(*black);
-    player.RaiseArm();
-    std::printf("[ figures  ] raising the magnet moved a held black bin from %.2f to %.2f m\n",
-                before, black ? Lifted(*black) : -1.0f);
+    for (const Bin* b : {black.get(), second.get()})
+      EXPECT_FALSE(b->GetComponent<Rigidbody>()->useGravity()) << "held without its weight";
+    // How far the magnet's pull carries a bin, for the record: it closes 0.02^1.8 of the gap
+    // per step, so the raised magnet leaves its field's reach before the bin has moved.
+    std::vector<float> heights{Lifted(*black)};
+    player.Drag(LeverControl::kArm, {0, 500}, 0, 30);  // a 0.5 s push, held 1/3 s
+    for (int quarter = 0; quarter < 12; ++quarter) {
+      heights.push_back(black ? Lifted(*black) : -1.0f);
+      game->StepSeconds(0.25);
+    }
+    std::printf("[ figures  ] a held black bin's height before the push, then every 0.25 s:");
+    for (float h : heights) std::printf(" %.2f", h);
+    std::printf(" m\n");
+    for (const Bin* b : {black.get(), second.get()})
+      EXPECT_TRUE(b->GetComponent<Rigidbody>()->useGravity())
+          << "out of the raised magnet's field, not left floating";
     player.LowerArm();
+    EXPECT_FALSE(black->GetComponent<Rigidbody>()->useGravity()) << "back in the field, held";
     Upgrades().ArmToggle(0);
     EXPECT_EQ(TheTruck().armType, ArmType::Claw);
     EXPECT_FALSE(magnet.gameObject().activeInHierarchy());
+    for (const Bin* b : {black.get(), second.get()})
+      EXPECT_TRUE(b->GetComponent<Rigidbody>()->useGravity()) << "the hidden magnet lets go";
     const Ref<Bin> again = PlaceBin(*game, 3, -1.5f);
     EXPECT_FALSE(again->IsLiftable) << "back on the level-0 claw, a black bin is too heavy";
     BuyLevel(UpgradeTypes::MagnetArm);
