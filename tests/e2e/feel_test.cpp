@@ -7,18 +7,23 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "content/content.h"
+#include "content/prefabs/bins.h"
 #include "content/prefabs/truck.h"
 #include "control/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "engine/camera.h"
 #include "engine/physics.h"
+#include "engine/render.h"
 #include "engine/time.h"
+#include "engine/window.h"
 #include "street/bin.h"
 #include "street/trash.h"
 #include "street_e2e.h"
@@ -45,8 +50,13 @@ constexpr Frames kUneven{0, "uneven"};
 // on the levers. Every frame is also handed to `watch`.
 class Session {
  public:
-  explicit Session(uint64_t seed, Frames frames = {})
+  // `drawn`: through the real renderer on SDL's offscreen driver, so a frame can be saved.
+  explicit Session(uint64_t seed, Frames frames = {}, bool drawn = false)
       : game({.seed = seed, .registerContent = RegisterContent}), frames_(frames), random_(seed) {
+    if (drawn) {
+      setenv("SDL_VIDEODRIVER", "offscreen", 0);
+      renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
+    }
     ok = game.Load("Garbage");
     Seconds(0.05);  // the controller's setup opens the input gate
     truck = Truck::instance.get();
@@ -106,6 +116,7 @@ class Session {
   Vector3 claw() const { return truck->arm->ClawTransform->position(); }
 
   TestGame game;
+  RenderService* renderer = nullptr;
   bool ok = false;
   Truck* truck = nullptr;
   std::function<void()> watch;
@@ -250,6 +261,81 @@ TEST(Feel, ArmStaysInItsPlaneTable) {
       EXPECT_LE(highest, limits.max + 0.5f);
       std::printf("[ figures  ] %s frames, seed %d: twist at most %.2f deg, angle %.1f..%.1f\n",
                   frames.name, static_cast<int>(seed), twist, lowest, highest);
+    }
+}
+
+// [SECTION] A jam the player can undo
+
+enum class WayOut { RaiseTheArm, Reverse };
+
+// The claw lowered and shut, driven into a row of bins that cannot be lifted (wheelie bins and
+// heavy skips): the truck is held up by the first bin, the claw and that bin lie inside the play
+// camera's view, and either way out a player would try frees the truck: raising the arm and
+// driving on, or backing away with the arm still down.
+TEST(Feel, LoweredClawDrivenIntoBinsIsFreedByRaisingOrReversing) {
+  const char* shot = std::getenv("KERBSIDE_JAM_SCREENSHOT");
+  for (int kind : {1, 4})
+    for (WayOut way : {WayOut::RaiseTheArm, WayOut::Reverse}) {
+      const char* wayName = way == WayOut::Reverse ? "reversing" : "raising the arm";
+      SCOPED_TRACE(testing::Message() << "bin kind " << kind << ", " << wayName);
+      const bool drawn = shot && *shot && kind == 1 && way == WayOut::RaiseTheArm;
+      Session s(1, {}, drawn);
+      ASSERT_TRUE(s.ok);
+      s.Drag(LeverControl::kArm, Session::kArmDown, 0.5);
+      s.Seconds(1.5);
+      s.Drag(LeverControl::kClaw, Session::kClawShut, 0.4);
+      const Vector3 claw = s.claw();
+      const float width = BinDefForType(kind).size.x;
+      std::vector<Bin*> row;
+      for (int i = 0; i < 3; ++i) {
+        Bin* b = street_e2e::PlaceLiftableBin(
+            s.game, claw - Vector3(4 + (width + 0.15f) * static_cast<float>(i), 0, 0), kind);
+        b->MakeUnLiftable();
+        row.push_back(b);
+      }
+      s.Seconds(1);
+      const float start = s.truck->transform().position().x;
+
+      s.Press(LeverControl::kDrive, Session::kForward, 0.3);  // forward is toward -x
+      s.Seconds(4);
+      const float caught = s.truck->transform().position().x;
+      // Wheelie bins stop it; skips are shoved along at a crawl (full drive is about 4 m/s).
+      EXPECT_LT(s.speed(), 0.5f) << "the bins hold the truck up";
+      EXPECT_LT(caught, start - 1) << "it drove up to the bins";
+      // What holds the truck lies inside the view, above the lever panel: the claw and the
+      // first bin.
+      for (const Vector3& p : {s.claw(), row.front()->transform().position()}) {
+        const Vector3 seen = Camera::main()->WorldToViewportPoint(p);
+        EXPECT_TRUE(seen.z > 0 && seen.x > 0.02f && seen.x < 0.98f && seen.y > 0.3f &&
+                    seen.y < 0.98f)
+            << "at " << seen.x << ", " << seen.y << " in the view";
+      }
+      float shoved = 0;
+      for (const Ref<ConfigurableJoint>& finger :
+           {s.truck->arm->ClawJointLeft, s.truck->arm->ClawJointRight})
+        shoved =
+            std::max(shoved, std::abs(finger->currentPosition().x - finger->targetPosition().x));
+      if (drawn) {
+        std::filesystem::remove(shot);
+        s.renderer->RequestScreenshot(shot);
+        s.Frame();
+        EXPECT_TRUE(std::filesystem::exists(shot));
+      }
+      s.Release();
+
+      if (way == WayOut::RaiseTheArm) {
+        s.Drag(LeverControl::kArm, Session::kArmUp, 0.5);
+        s.Seconds(1);
+        s.Drag(LeverControl::kDrive, Session::kForward, 0.3, 5);
+        EXPECT_LT(s.truck->transform().position().x, caught - 3) << "it drives on past the bins";
+      } else {
+        s.Drag(LeverControl::kDrive, Session::kBack, 0.3, 2);
+        EXPECT_GT(s.truck->transform().position().x, caught + 1) << "it backs away";
+      }
+      std::printf(
+          "[ figures  ] bin kind %d: held up after %.2f m, a finger %.2f m off its target; %s "
+          "moved the truck %.2f m\n",
+          kind, start - caught, shoved, wayName, s.truck->transform().position().x - caught);
     }
 }
 
