@@ -64,13 +64,14 @@ std::shared_ptr<Sprite> SkinIcon(const Material& body, const Material& cab) {
   return ToSprite(b);
 }
 
-enum class HatShape { Dome, Cone, Tall, Flat, Brim, Crown, Banana };
+enum class HatShape { Bare, Dome, Cone, Tall, Flat, Brim, Crown, Banana };
 struct HatLook {
   const char* icon;
   HatShape shape;
   Color colour, trim;
 };
 constexpr HatLook kHatLooks[] = {
+    {"hat_none", HatShape::Bare, {0, 0, 0, 0}, {0, 0, 0, 0}},
     {"hat_cap", HatShape::Dome, {0.15f, 0.35f, 0.85f, 1}, {0.15f, 0.35f, 0.85f, 1}},
     {"hat_party", HatShape::Cone, {0.95f, 0.25f, 0.55f, 1}, {1.0f, 0.85f, 0.2f, 1}},
     {"hat_tophat", HatShape::Tall, {0.08f, 0.08f, 0.09f, 1}, {0.75f, 0.1f, 0.12f, 1}},
@@ -90,6 +91,8 @@ std::shared_ptr<Sprite> HatIcon(const HatLook& look) {
   FillRect(*b, 24, 96, 104, 124, [](int, int) { return Color(0.6f, 0.62f, 0.66f, 1); });
   const Color c = look.colour, t = look.trim;
   switch (look.shape) {
+    case HatShape::Bare:
+      break;
     case HatShape::Dome:
       for (int y = 60; y < 96; ++y)
         for (int x = 30; x < 98; ++x)

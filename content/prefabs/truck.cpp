@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/prefabs/obstacles.h"
+#include "content/prefabs/upgrade_menu.h"
 #include "engine/audio.h"
 #include "engine/mesh.h"
 #include "engine/particles.h"
@@ -232,6 +233,7 @@ void AddBody(Scene& scene, Transform& holder, int index) {
   stickers.SetLocalPosition(
       {(kHopperBack + kBackEnd - stickersLength) / 2, kBackTop + 0.01f, -0.3f});
   stickers.SetLocalRotation(Math::Euler(90, 0, 0));
+  AddUpgradeTabs(scene, body->transform(), index);
   // Only the current truck's body stays; the others are removed at setup.
   body->SetActive(index == 0);
 }

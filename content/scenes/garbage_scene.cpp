@@ -8,6 +8,7 @@
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
 #include "content/prefabs/truck.h"
+#include "content/prefabs/upgrade_menu.h"
 #include "control/control_garbage.h"
 #include "control/level_generator.h"
 #include "core/level_manager.h"
@@ -172,4 +173,5 @@ void BuildGarbageScene(Scene& scene) {
   if (GameObject* cash = scene.Find("CurrencyManager"))
     if (auto* frenzy = cash->GetComponent<FrenzyManager>()) AddFrenzyBar(scene, *frenzy);
   AddBonusMoney(scene);
+  BuildUpgradeMenu(scene);
 }

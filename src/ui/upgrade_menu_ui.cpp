@@ -1,0 +1,215 @@
+#include "ui/upgrade_menu_ui.h"
+
+#include <algorithm>
+
+#include "core/control_garbage.h"
+#include "core/registry.h"
+#include "economy/customisation_manager.h"
+#include "economy/upgrade_manager.h"
+#include "engine/log.h"
+#include "engine/ui.h"
+#include "truck/truck.h"
+#include "ui/truck_cosmetic_ui.h"
+#include "ui/upgrade_ui.h"
+
+namespace {
+void Show(const Ref<GameObject>& object, bool shown) {
+  if (GameObject* g = object.get()) g->SetActive(shown);
+}
+void ShowRect(const Ref<RectTransform>& rect, bool shown) {
+  if (RectTransform* r = rect.get()) r->gameObject().SetActive(shown);
+}
+
+// Destroys the live objects of `list`, last to first, then empties it.
+template <typename T>
+void DestroyAll(std::vector<Ref<T>>& list) {
+  for (size_t i = list.size(); i-- > 0;)
+    if (T* item = list[i].get()) Destroy(&item->gameObject());
+  list.clear();
+}
+
+// Removes `cell` from the cosmetics manager's live cells.
+template <typename Base, typename Cell>
+void Forget(std::vector<Ref<Base>>& live, Cell* cell) {
+  std::erase_if(live, [cell](const Ref<Base>& r) { return r.get() == cell || !r; });
+}
+}  // namespace
+
+// [SECTION] Tab buttons
+
+void UpgradeUISelector::Init(const std::string& name, std::vector<Upgrade*> list,
+                             std::shared_ptr<Sprite> icon) {
+  upgrades = std::move(list);
+  if (Text* t = nameText.get()) t->text = name;
+  for (const Ref<Image>& ref : icons)
+    if (Image* image = ref.get()) image->sprite = icon;
+}
+
+void UpgradeUISelector::SelectTab(bool selected) {
+  Show(active, selected);
+  Show(inactive, !selected);
+}
+
+void UpgradeUISelector::OnPressed() {
+  if (UpgradeMenuUI* menu = UpgradeMenuUI::instance.get()) menu->OpenMenu(*this);
+}
+
+// [SECTION] Menu
+
+void UpgradeMenuUI::Awake() {
+  if (!instance) instance = this;
+}
+
+void UpgradeMenuUI::WarnOnce(const std::string& text) {
+  if (std::find(warned_.begin(), warned_.end(), text) != warned_.end()) return;
+  warned_.push_back(text);
+  LogWarning(text);
+}
+
+void UpgradeMenuUI::Init() {
+  Close();
+  const UpgradeManager* upgrades = UpgradeManager::instance.get();
+  Truck* truck = upgrades && upgrades->truck ? upgrades->truck.get() : Truck::instance.get();
+  if (!truck) {
+    LogError("UpgradeMenuUI.Init: no truck; the menu has no tabs");
+    return;
+  }
+  Transform* holder = upgradeSelectHolder.get();
+  if (!upgradeSelectorPrefab || !holder) {
+    LogError("UpgradeMenuUI.Init: no tab template or tab holder; the menu has no tabs");
+    return;
+  }
+  Scene& scene = gameObject().scene();
+  for (UpgradeUILocator* locator :
+       truck->gameObject().GetComponentsInChildren<UpgradeUILocator>(false)) {
+    UpgradeUISelector* tab = upgradeSelectorPrefab(scene, *holder);
+    if (!tab) continue;
+    std::vector<Upgrade*> list;
+    for (UpgradeTypes type : locator->upgradeTypes) {
+      if (Upgrade* u = upgrades ? upgrades->GetUpgrade(type) : nullptr)
+        list.push_back(u);
+      else
+        LogWarning(Str("UpgradeMenuUI: the truck has no ", ToName(type), " upgrade; tab '",
+                       locator->gameObject().name(), "' shows it not"));
+    }
+    tab->Init(locator->gameObject().name(), std::move(list), locator->icon);
+    tab->tabID = locator->tabID;
+    upgradeSelectorUiList.push_back(tab);
+  }
+  if (upgradeSelectorUiList.empty()) {
+    LogError("UpgradeMenuUI.Init: the truck's model has no UpgradeUILocator; the menu is empty");
+    return;
+  }
+  OpenMenu(*upgradeSelectorUiList.front());
+  OpenTruckUI(false);
+}
+
+void UpgradeMenuUI::OpenMenu(UpgradeUISelector& s) {
+  if (ControlGarbage* controller = M::conG.get()) controller->menuOpen = true;
+  for (const Ref<UpgradeUISelector>& ref : upgradeSelectorUiList)
+    if (UpgradeUISelector* tab = ref.get()) tab->SelectTab(tab == &s);
+  ClearMenu();
+  ShowRect(hatsScaler, false);
+  ShowRect(skinsScaler, false);
+  Show(hatWarning, false);
+
+  Scene& scene = gameObject().scene();
+  CustomisationManager* cosmetics = CustomisationManager::instance.get();
+  switch (s.tabID) {
+    case UpgradeTabIDs::skins: {
+      if (!cosmetics || !skinUiPrefab || !skinUiGrid) break;
+      if (RectTransform* scaler = skinsScaler.get())
+        SizeGrid(*scaler, skinUiGrid.get(), static_cast<int>(cosmetics->truckSkins.size()));
+      for (const TruckSkin& skin : cosmetics->truckSkins) {
+        TruckSkinUI* cell = skinUiPrefab(scene, *skinUiGrid);
+        if (!cell) continue;
+        cell->Init(*cosmetics->GetSkin(skin.id));
+        truckSkinUIList.push_back(cell);
+        cosmetics->truckSkinsUI.push_back(cell);
+      }
+      break;
+    }
+    case UpgradeTabIDs::hats: {
+      if (!cosmetics || !hatUiPrefab || !hatUiGrid) break;
+      if (RectTransform* scaler = hatsScaler.get())
+        SizeGrid(*scaler, hatUiGrid.get(), static_cast<int>(cosmetics->truckHats.size()));
+      auto add = [&](const TruckHat& hat) {
+        TruckHatUI* cell = hatUiPrefab(scene, *hatUiGrid);
+        if (!cell) return;
+        cell->Init(hat);
+        truckHatUIList.push_back(cell);
+        cosmetics->truckHatsUI.push_back(cell);
+      };
+      // Owned hats first, in the order they were won; then the others in catalogue order.
+      for (TruckHatIDs id : cosmetics->unlockedHats)
+        if (const TruckHat* hat = cosmetics->GetHat(id)) add(*hat);
+      for (const TruckHat& hat : cosmetics->truckHats)
+        if (!cosmetics->OwnsHat(hat.id)) add(hat);
+      break;
+    }
+    case UpgradeTabIDs::upgrade:
+      if (!upgradePrefab || !upgradeHolder) break;
+      for (Upgrade* u : s.upgrades) {
+        UpgradeUI* row = upgradePrefab(scene, *upgradeHolder);
+        if (!row) continue;
+        row->Init(*u);
+        upgradeUiList.push_back(row);
+      }
+      break;
+  }
+  WarnOnce("UpgradeMenuUI: the free-advance offer is not built yet; no row offers it");
+  for (const Ref<UpgradeUI>& row : upgradeUiList)
+    if (UpgradeUI* r = row.get()) r->HideAdAdvance();
+}
+
+// Rows = count / 3 (whole-number division), as the page's scaler sizes its content; the grid
+// lays the cells out at the menu's cell size.
+void UpgradeMenuUI::SizeGrid(RectTransform& scaler, Transform* grid, int count) {
+  scaler.gameObject().SetActive(true);
+  const int rows = count / kGridColumns;
+  RectTransform* content = grid ? grid->gameObject().GetComponent<RectTransform>() : nullptr;
+  if (content)
+    content->SetSizeWithCurrentAnchors(
+        1, static_cast<float>(rows) * (cellSize + cellSpacing) + cellSpacing);
+}
+
+void UpgradeMenuUI::ClearMenu() {
+  for (size_t i = upgradeUiList.size(); i-- > 0;)
+    if (UpgradeUI* row = upgradeUiList[i].get()) Destroy(&row->gameObject());
+  upgradeUiList.clear();
+  CustomisationManager* cosmetics = CustomisationManager::instance.get();
+  for (size_t i = truckSkinUIList.size(); i-- > 0;)
+    if (TruckSkinUI* cell = truckSkinUIList[i].get()) {
+      if (cosmetics) Forget(cosmetics->truckSkinsUI, static_cast<SkinCell*>(cell));
+      Destroy(&cell->gameObject());
+    }
+  truckSkinUIList.clear();
+  for (size_t i = truckHatUIList.size(); i-- > 0;)
+    if (TruckHatUI* cell = truckHatUIList[i].get()) {
+      if (cosmetics) Forget(cosmetics->truckHatsUI, static_cast<HatCell*>(cell));
+      Destroy(&cell->gameObject());
+    }
+  truckHatUIList.clear();
+}
+
+void UpgradeMenuUI::Close() {
+  ClearMenu();
+  DestroyAll(upgradeSelectorUiList);
+}
+
+void UpgradeMenuUI::OpenTruckUI(bool open) {
+  if (truckMenu) {
+    Show(truckMenu, open);
+  } else if (open) {
+    WarnOnce("UpgradeMenuUI: the truck menu is not built yet; the truck button does nothing");
+  }
+}
+
+void UpgradeMenuUI::ClosePressed() {
+  if (ControlGarbage* controller = M::conG.get()) controller->menuOpen = false;
+  ClearMenu();
+  WarnOnce(
+      "UpgradeMenuUI: the panel system is not in the game yet; the menu hides itself without its "
+      "Off transition and the HUD is not shown again");
+  gameObject().SetActive(false);
+}
