@@ -5,7 +5,10 @@
 
 #include "content/prefabs/cosmetic_cells.h"
 #include "engine/animation.h"
+#include "engine/log.h"
 #include "engine/ui.h"
+#include "ui/canvas_switching.h"
+#include "ui/panel.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/ui_bar.h"
 #include "ui/upgrade_menu_ui.h"
@@ -96,7 +99,7 @@ UpgradeUI* BuildRow(Scene& scene, Transform& parent) {
   fill->type = Image::Type::Filled;
   fill->sprite = nullptr;
   auto* bar = track->gameObject().AddComponent<UIBar>();
-  bar->fillImage = fill;
+  bar->fill = fill;
   row->upgradeBar = bar;
   for (int i = 0; i < kPips; ++i) {
     Image* pip = Plate(scene, "Pip" + std::to_string(i), t,
@@ -168,10 +171,11 @@ RectTransform* GridPage(Scene& scene, const std::string& name, Transform& parent
 }  // namespace
 
 GameObject* BuildUpgradeMenu(Scene& scene) {
-  RectTransform* root = CreateUIObject(scene, "UpgradeMenu", nullptr);
-  auto* canvas = root->gameObject().AddComponent<Canvas>();
-  canvas->sortingOrder = 20;
-  root->gameObject().AddComponent<CanvasScaler>()->matchWidthOrHeight = 0.5f;
+  GameObject* canvas = scene.Find("HUDCanvas");
+  if (!canvas) LogError("BuildUpgradeMenu: no \"HUDCanvas\"; the menu is no panel and never opens");
+  RectTransform* root =
+      CreateUIObject(scene, "UpgradeMenu", canvas ? &canvas->transform() : nullptr);
+  root->Stretch();
   Transform& r = root->transform();
   // The shade takes every touch that misses the card, so the levers rest under the menu.
   RectTransform* shade = CreateUIObject(scene, "Shade", &r);
@@ -223,6 +227,14 @@ GameObject* BuildUpgradeMenu(Scene& scene) {
   close->gameObject().AddComponent<Button>()->onClick.Connect([self] {
     if (UpgradeMenuUI* m = self.get()) m->ClosePressed();
   });
+  // A panel of the HUD's canvas: its "On" builds the menu afresh.
+  auto* panel = root->gameObject().AddComponent<Panel>();
+  panel->id = PanelID::UpgradeMenu;
+  AuthorPanelTransitions(*panel, 0.25f);
+  panel->onTransitionOn.Connect([self] {
+    if (UpgradeMenuUI* m = self.get()) m->Init();
+  });
+  if (UIManager* ui = canvas ? canvas->GetComponent<UIManager>() : nullptr) ui->pnl_Upgrade = panel;
   root->gameObject().SetActive(false);
   return &root->gameObject();
 }

@@ -6,6 +6,7 @@
 #include "economy/upgrade_manager.h"
 #include "engine/log.h"
 #include "ui/buttons.h"
+#include "ui/panel.h"
 #include "ui/warn_once.h"
 
 void UI_HUD::Awake() {
@@ -46,7 +47,11 @@ void UI_HUD::Pause() {
 }
 
 void UI_HUD::UpgradePressed() {
-  WarnOnce("UI_HUD.UpgradePressed: the upgrade menu is not in this build; nothing opens");
+  // The menu builds its page when its panel comes on.
+  if (PanelManager* panels = PanelManager::Instance.get())
+    panels->Transition(PanelID::UpgradeMenu);
+  else
+    LogWarning("UI_HUD.UpgradePressed: no PanelManager; the upgrade menu does not open");
 }
 
 void UI_HUD::PressedAuto() {

@@ -8,7 +8,9 @@
 #include "economy/upgrade_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "persistence/save_handler.h"
 #include "truck/truck.h"
+#include "ui/panel.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_ui.h"
 
@@ -51,7 +53,7 @@ void UpgradeUISelector::SelectTab(bool selected) {
 }
 
 void UpgradeUISelector::OnPressed() {
-  if (UpgradeMenuUI* menu = UpgradeMenuUI::instance.get()) menu->OpenMenu(*this);
+  if (UpgradeMenuUI* m = menu.get()) m->OpenMenu(*this);
 }
 
 // [SECTION] Menu
@@ -94,6 +96,7 @@ void UpgradeMenuUI::Init() {
     }
     tab->Init(locator->gameObject().name(), std::move(list), locator->icon);
     tab->tabID = locator->tabID;
+    tab->menu = this;
     upgradeSelectorUiList.push_back(tab);
   }
   if (upgradeSelectorUiList.empty()) {
@@ -206,10 +209,17 @@ void UpgradeMenuUI::OpenTruckUI(bool open) {
 }
 
 void UpgradeMenuUI::ClosePressed() {
-  if (ControlGarbage* controller = M::conG.get()) controller->menuOpen = false;
-  ClearMenu();
-  WarnOnce(
-      "UpgradeMenuUI: the panel system is not in the game yet; the menu hides itself without its "
-      "Off transition and the HUD is not shown again");
-  gameObject().SetActive(false);
+  ControlGarbage* controller = M::conG.get();
+  if (controller) {
+    controller->menuOpen = false;
+    controller->hasPurchased = false;
+  }
+  // What was bought is kept at once, so quitting from the street loses none of it.
+  if (SaveHandler* save = SaveHandler::instance.get()) save->Save(true);
+  if (Panel* panel = GetComponent<Panel>())
+    panel->Transition(Panel::offTransitionName);
+  else
+    gameObject().SetActive(false);
+  if (PanelManager* panels = PanelManager::Instance.get()) panels->Transition(PanelID::HUD);
+  M::canInteract = true;
 }

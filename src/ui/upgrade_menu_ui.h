@@ -4,8 +4,8 @@
 // first, in the order they were won) or a group of upgrade rows. Every opened page is built
 // fresh, so it shows current prices and ownership.
 //
-// The menu panel's own transitions and the HUD's button that opens it belong to the panel
-// system; until it is in the game, Close hides the menu's object itself (a warning once).
+// The menu is the panel UpgradeMenu: the HUD's upgrade button plays its "On" transition, which
+// builds the menu (Init); the close button saves, plays "Off" and brings the HUD back.
 #pragma once
 
 #include <functional>
@@ -19,6 +19,7 @@
 #include "engine/ui_text.h"
 
 class Upgrade;
+class UpgradeMenuUI;
 class UpgradeUI;
 class TruckSkinUI;
 class TruckHatUI;
@@ -41,6 +42,7 @@ class UpgradeUISelector : public Component {
   void OnPressed();
 
   std::vector<Upgrade*> upgrades;
+  Ref<UpgradeMenuUI> menu;  // the menu that made the tab
   Ref<Text> nameText;
   std::vector<Ref<Image>> icons;
   Ref<GameObject> active, inactive;

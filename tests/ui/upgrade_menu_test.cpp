@@ -20,6 +20,8 @@
 #include "engine/ui.h"
 #include "engine/window.h"
 #include "support/harness.h"
+#include "ui/buttons.h"
+#include "ui/hud.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
@@ -28,6 +30,7 @@ namespace {
 class UpgradeMenu : public ::testing::Test {
  protected:
   void Start() {
+    SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     ASSERT_TRUE(game->Load("Garbage"));
@@ -36,11 +39,13 @@ class UpgradeMenu : public ::testing::Test {
     ASSERT_TRUE(menu_ && M::conG);
     EXPECT_FALSE(menu_->gameObject().activeSelf()) << "the menu waits switched off";
   }
-  // What the HUD's button does once it exists: the panel on, and the menu built.
+  // The HUD's upgrade button, pressed: the panel comes on and builds the menu.
   void Open() {
-    Menu().gameObject().SetActive(true);
-    Menu().Init();
-    game->Step();
+    UI_HUD* hud = game->scene().FindObjectOfType<UI_HUD>();
+    ASSERT_TRUE(hud && hud->UpgradeButton);
+    Tap(*hud->UpgradeButton);
+    game->StepSeconds(0.4);
+    ASSERT_TRUE(Menu().gameObject().activeSelf());
   }
   void Tap(GameObject& target) {
     const ScreenRect r = target.GetComponent<RectTransform>()->ScreenBounds();
@@ -121,7 +126,7 @@ TEST_F(UpgradeMenu, TabsComeFromTheTrucksModelAndEachPageIsBuiltFresh) {
   EXPECT_FALSE(M::canInteract) << "the old page's rows going does not open the gate under new ones";
 
   Tap(CloseButton());
-  game->Step();
+  game->StepSeconds(0.4);  // the panel's Off transition
   EXPECT_FALSE(M::conG->menuOpen);
   EXPECT_TRUE(M::canInteract) << "the last row gone, the levers work again";
   EXPECT_FALSE(Menu().gameObject().activeSelf());
@@ -219,6 +224,7 @@ class MenuScreens : public UpgradeMenu {
     const char* folder = std::getenv("KERBSIDE_MENU_SCREENSHOTS");
     if (!folder || !*folder) GTEST_SKIP() << "set KERBSIDE_MENU_SCREENSHOTS to a folder";
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SuperButton::cooldownEndTime = 0;
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     RenderService* renderer = game->engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
