@@ -21,6 +21,7 @@
 #include "street/obstacle_script.h"
 #include "street/trash.h"
 #include "truck/truck.h"
+#include "ui/panel.h"
 
 namespace {
 // Runs one manager's place in the setup order; remembers the absent ones for one summary line.
@@ -480,4 +481,19 @@ void ControlGarbage::MessagePopup(const Vector3& spawnPos) {
 
 void ControlGarbage::RemoveBin(Bin* bin) {
   std::erase_if(bins, [&](const Ref<Bin>& b) { return !b || b == bin; });
+}
+
+void ControlGarbage::ClosedUpgradeMenu() {
+  hasPurchased = false;
+  if (tutorial)
+    LogWarning("ControlGarbage.ClosedUpgradeMenu: the tutorial's upgrade steps are not built yet");
+  else
+    ManagerHooks::Call(ManagerHook::SaveBeforeReload);  // what was bought is kept at once
+  if (PanelManager* panels = PanelManager::Instance.get()) {
+    panels->Transition(PanelID::UpgradeMenu, Panel::offTransitionName);
+    panels->Transition(PanelID::HUD);
+  } else {
+    LogWarning("ControlGarbage.ClosedUpgradeMenu: no PanelManager; the menu stays on screen");
+  }
+  M::canInteract = true;
 }

@@ -105,6 +105,8 @@ class ControlGarbage : public Component, public StreetController {
   const std::vector<Ref<Bin>>& Bins() const override { return bins; }
   BonusLevel CurrentBonusLevel() const override { return bonusLevel; }
   bool MenuOpen() const override { return menuOpen; }
+  void SetMenuOpen(bool open) override { menuOpen = open; }
+  void ClosedUpgradeMenu() override;
   bool TutorialComplete() const override { return tutorialComplete; }
   void SetTutorialComplete(bool complete) override { tutorialComplete = complete; }
   bool InTutorial() const override { return tutorial; }

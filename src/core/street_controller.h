@@ -34,6 +34,9 @@ class StreetController {
   // [Run state]
   virtual BonusLevel CurrentBonusLevel() const = 0;
   virtual bool MenuOpen() const = 0;
+  virtual void SetMenuOpen(bool open) = 0;
+  // The upgrade menu's close button: saves, plays the menu's "Off" and shows the HUD again.
+  virtual void ClosedUpgradeMenu() = 0;
   virtual bool TutorialComplete() const = 0;
   virtual void SetTutorialComplete(bool complete) = 0;
   virtual bool InTutorial() const = 0;

@@ -2,13 +2,11 @@
 
 #include <algorithm>
 
-#include "core/control_garbage.h"
 #include "core/registry.h"
 #include "economy/customisation_manager.h"
 #include "economy/upgrade_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
-#include "persistence/save_handler.h"
 #include "truck/truck.h"
 #include "ui/panel.h"
 #include "ui/truck_cosmetic_ui.h"
@@ -108,7 +106,7 @@ void UpgradeMenuUI::Init() {
 }
 
 void UpgradeMenuUI::OpenMenu(UpgradeUISelector& s) {
-  if (ControlGarbage* controller = M::conG.get()) controller->menuOpen = true;
+  if (StreetController* street = M::street()) street->SetMenuOpen(true);
   for (const Ref<UpgradeUISelector>& ref : upgradeSelectorUiList)
     if (UpgradeUISelector* tab = ref.get()) tab->SelectTab(tab == &s);
   ClearMenu();
@@ -209,17 +207,12 @@ void UpgradeMenuUI::OpenTruckUI(bool open) {
 }
 
 void UpgradeMenuUI::ClosePressed() {
-  ControlGarbage* controller = M::conG.get();
-  if (controller) {
-    controller->menuOpen = false;
-    controller->hasPurchased = false;
-  }
-  // What was bought is kept at once, so quitting from the street loses none of it.
-  if (SaveHandler* save = SaveHandler::instance.get()) save->Save(true);
-  if (Panel* panel = GetComponent<Panel>())
-    panel->Transition(Panel::offTransitionName);
-  else
+  StreetController* street = M::street();
+  if (!street) {
+    LogWarning("UpgradeMenuUI.ClosePressed: no street controller; the menu just hides");
     gameObject().SetActive(false);
-  if (PanelManager* panels = PanelManager::Instance.get()) panels->Transition(PanelID::HUD);
-  M::canInteract = true;
+    return;
+  }
+  street->SetMenuOpen(false);
+  street->ClosedUpgradeMenu();
 }

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "content/content.h"
-#include "core/control_garbage.h"
+#include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
