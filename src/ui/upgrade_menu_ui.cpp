@@ -7,7 +7,6 @@
 #include "economy/upgrade_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
-#include "truck/truck.h"
 #include "ui/panel.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_ui.h"
@@ -69,9 +68,10 @@ void UpgradeMenuUI::WarnOnce(const std::string& text) {
 void UpgradeMenuUI::Init() {
   Close();
   const UpgradeManager* upgrades = UpgradeManager::instance.get();
-  Truck* truck = upgrades && upgrades->truck ? upgrades->truck.get() : Truck::instance.get();
+  // The player's truck carries the tag "Player"; its model is the current truck's alone.
+  GameObject* truck = gameObject().scene().FindWithTag("Player");
   if (!truck) {
-    LogError("UpgradeMenuUI.Init: no truck; the menu has no tabs");
+    LogError("UpgradeMenuUI.Init: no truck (tag \"Player\"); the menu has no tabs");
     return;
   }
   Transform* holder = upgradeSelectHolder.get();
@@ -80,8 +80,7 @@ void UpgradeMenuUI::Init() {
     return;
   }
   Scene& scene = gameObject().scene();
-  for (UpgradeUILocator* locator :
-       truck->gameObject().GetComponentsInChildren<UpgradeUILocator>(false)) {
+  for (UpgradeUILocator* locator : truck->GetComponentsInChildren<UpgradeUILocator>(false)) {
     UpgradeUISelector* tab = upgradeSelectorPrefab(scene, *holder);
     if (!tab) continue;
     std::vector<Upgrade*> list;

@@ -24,10 +24,16 @@
 #include "control/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
+#include "economy/customisation_manager.h"
 #include "engine/render.h"
+#include "engine/ui.h"
 #include "engine/window.h"
 #include "support/harness.h"
 #include "truck/truck.h"
+#include "ui/buttons.h"
+#include "ui/hud.h"
+#include "ui/upgrade_menu_ui.h"
+#include "ui/upgrade_ui.h"
 
 namespace {
 constexpr int kWidth = 540, kHeight = 960;
@@ -142,5 +148,49 @@ TEST_F(Screens, MoneyPopup) {
   CurrencyManager::instance->MoneyPopup(truck + Vector3(0, 2.5f, 2.5f), 125);
   game_.StepSeconds(0.35);
   Check("MoneyPopup");
+}
+
+// The upgrade menu opened with the HUD's button after buying the leopard skin and winning two
+// hats, on each kind of page: skins, hats and a group of upgrades (one engine level nearly bought).
+void TapOn(TestGame& game, GameObject& target) {
+  const ScreenRect r = target.GetComponent<RectTransform>()->ScreenBounds();
+  Finger(game).Tap({r.x + r.width / 2, r.y + r.height / 2});
+  game.StepSeconds(0.1);
+}
+
+void OpenUpgradeMenuOn(TestGame& game, const std::string& caption) {
+  SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
+  CustomisationManager& w = *CustomisationManager::instance;
+  CurrencyManager::instance->currency = 2000;
+  w.AttemptSkinPurchase(TruckSkinIDs::Leopard);
+  w.HatPurchaseSucess(TruckHatIDs::Crown, false);
+  w.HatPurchaseSucess(TruckHatIDs::Wizard, false);
+  CurrencyManager::instance->AddCurrency(700);
+  UI_HUD* hud = game.scene().FindObjectOfType<UI_HUD>();
+  ASSERT_TRUE(hud && hud->UpgradeButton);
+  TapOn(game, *hud->UpgradeButton);
+  game.StepSeconds(0.4);
+  UpgradeMenuUI* menu = game.scene().FindObjectOfType<UpgradeMenuUI>(true);
+  ASSERT_TRUE(menu && menu->gameObject().activeInHierarchy());
+  for (const Ref<UpgradeUISelector>& tab : menu->upgradeSelectorUiList)
+    if (tab->nameText->text == caption) TapOn(game, tab->gameObject());
+  if (caption == "TRUCK")
+    for (int step = 0; step < 9; ++step) TapOn(game, *menu->upgradeUiList[0]->buyButton);
+  game.StepSeconds(0.5);
+}
+
+TEST_F(Screens, UpgradeMenuSkins) {
+  OpenUpgradeMenuOn(game_, "SKINS");
+  Check("UpgradeMenuSkins");
+}
+
+TEST_F(Screens, UpgradeMenuHats) {
+  OpenUpgradeMenuOn(game_, "HATS");
+  Check("UpgradeMenuHats");
+}
+
+TEST_F(Screens, UpgradeMenuUpgrades) {
+  OpenUpgradeMenuOn(game_, "TRUCK");
+  Check("UpgradeMenuUpgrades");
 }
 }  // namespace

@@ -1,7 +1,6 @@
 // The upgrade menu in the street, worked with a finger: the current truck's tabs, the skins and
 // hats grids, the upgrade rows with their ADVANCE / UPGRADE / unaffordable / maxed looks, the
-// input gate and the menu flag. With KERBSIDE_MENU_SCREENSHOTS set to a folder, MenuScreens
-// writes a picture of each of the three kinds of page there.
+// input gate and the menu flag.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -16,9 +15,7 @@
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
 #include "economy/upgrade_manager.h"
-#include "engine/render.h"
 #include "engine/ui.h"
-#include "engine/window.h"
 #include "support/harness.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
@@ -217,51 +214,4 @@ TEST_F(UpgradeMenu, ASecondTrucksModelBringsItsOwnTabs) {
   EXPECT_EQ(Menu().truckSkinUIList[1]->priceText->text, "1500") << "the skins at the x6 prices";
 }
 
-// Pictures of the menu over the street, one per kind of page, for judging the layout by eye.
-class MenuScreens : public UpgradeMenu {
- protected:
-  void Shoot(const char* tab, const char* file) {
-    const char* folder = std::getenv("KERBSIDE_MENU_SCREENSHOTS");
-    if (!folder || !*folder) GTEST_SKIP() << "set KERBSIDE_MENU_SCREENSHOTS to a folder";
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    SuperButton::cooldownEndTime = 0;
-    game = std::make_unique<TestGame>(
-        TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
-    RenderService* renderer = game->engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
-    ASSERT_NE(renderer, nullptr) << "no GL window on the offscreen driver";
-    ASSERT_TRUE(game->Load("Garbage"));
-    game->StepSeconds(1.2);
-    menu_ = game->scene().FindObjectOfType<UpgradeMenuUI>(true);
-    ASSERT_TRUE(menu_);
-    CustomisationManager& w = *CustomisationManager::instance;
-    SetCash(2000);
-    w.AttemptSkinPurchase(TruckSkinIDs::Leopard);
-    w.HatPurchaseSucess(TruckHatIDs::Crown, false);
-    w.HatPurchaseSucess(TruckHatIDs::Wizard, false);
-    SetCash(1200);
-    Open();
-    TapTab(tab);
-    if (std::string(tab) == "TRUCK") {
-      for (int i = 0; i < 9; ++i) Tap(*Row(UpgradeTypes::Speed)->buyButton);  // one step to go
-      Tap(*Row(UpgradeTypes::Board)->buyButton);
-    }
-    game->StepSeconds(0.5);
-    const std::string path = std::string(folder) + "/" + file;
-    std::filesystem::remove(path);
-    renderer->RequestScreenshot(path);
-    game->Step();
-    EXPECT_TRUE(std::filesystem::exists(path));
-    std::printf("[ figures  ] screenshot of the menu's %s page: %s\n", tab, path.c_str());
-  }
-};
-
-TEST_F(MenuScreens, UpgradeMenuSkins) {
-  Shoot("SKINS", "upgrade_menu_skins.png");
-}
-TEST_F(MenuScreens, UpgradeMenuHats) {
-  Shoot("HATS", "upgrade_menu_hats.png");
-}
-TEST_F(MenuScreens, UpgradeMenuUpgrades) {
-  Shoot("TRUCK", "upgrade_menu_upgrades.png");
-}
 }  // namespace
