@@ -9,6 +9,7 @@
 #include "engine/ui.h"
 #include "ui/canvas_switching.h"
 #include "ui/panel.h"
+#include "ui/scroll_widgets.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/ui_bar.h"
 #include "ui/upgrade_menu_ui.h"
@@ -146,8 +147,8 @@ UpgradeUI* BuildRow(Scene& scene, Transform& parent) {
 }
 
 // A scrolling page holding a grid of cells three wide.
-RectTransform* GridPage(Scene& scene, const std::string& name, Transform& parent,
-                        Transform*& grid) {
+ScrollRectScaler* GridPage(Scene& scene, const std::string& name, Transform& parent,
+                           Transform*& grid) {
   RectTransform* view = CreateUIObject(scene, name, &parent,
                                        {.position = {0, -90}, .size = {kPageWidth, kPageHeight}});
   view->gameObject().AddComponent<Image>()->color = {1, 1, 1, 0.06f};
@@ -166,7 +167,12 @@ RectTransform* GridPage(Scene& scene, const std::string& name, Transform& parent
   scroll->content = content;
   scroll->horizontal = false;
   grid = &content->transform();
-  return view;
+  auto* scaler = view->gameObject().AddComponent<ScrollRectScaler>();
+  scaler->cellSize = {kCosmeticCellSize, kCosmeticCellSize};
+  scaler->spacing = {20, 20};
+  scaler->bottomPadding = 20;
+  scaler->rectTransform = content;
+  return scaler;
 }
 }  // namespace
 
@@ -188,7 +194,6 @@ GameObject* BuildUpgradeMenu(Scene& scene) {
         {1, 1, 1, 1});
 
   auto* menu = root->gameObject().AddComponent<UpgradeMenuUI>();
-  menu->cellSize = kCosmeticCellSize;
   RectTransform* tabs =
       CreateUIObject(scene, "Tabs", &c, {.position = {0, 600}, .size = {kPageWidth, 120}});
   auto* strip = tabs->gameObject().AddComponent<HorizontalLayoutGroup>();

@@ -8,6 +8,7 @@
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "ui/panel.h"
+#include "ui/scroll_widgets.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_ui.h"
 
@@ -15,8 +16,8 @@ namespace {
 void Show(const Ref<GameObject>& object, bool shown) {
   if (GameObject* g = object.get()) g->SetActive(shown);
 }
-void ShowRect(const Ref<RectTransform>& rect, bool shown) {
-  if (RectTransform* r = rect.get()) r->gameObject().SetActive(shown);
+void ShowScaler(const Ref<ScrollRectScaler>& scaler, bool shown) {
+  if (ScrollRectScaler* s = scaler.get()) s->gameObject().SetActive(shown);
 }
 
 // Destroys the live objects of `list`, last to first, then empties it.
@@ -109,8 +110,8 @@ void UpgradeMenuUI::OpenMenu(UpgradeUISelector& s) {
   for (const Ref<UpgradeUISelector>& ref : upgradeSelectorUiList)
     if (UpgradeUISelector* tab = ref.get()) tab->SelectTab(tab == &s);
   ClearMenu();
-  ShowRect(hatsScaler, false);
-  ShowRect(skinsScaler, false);
+  ShowScaler(hatsScaler, false);
+  ShowScaler(skinsScaler, false);
   Show(hatWarning, false);
 
   Scene& scene = gameObject().scene();
@@ -118,8 +119,7 @@ void UpgradeMenuUI::OpenMenu(UpgradeUISelector& s) {
   switch (s.tabID) {
     case UpgradeTabIDs::skins: {
       if (!cosmetics || !skinUiPrefab || !skinUiGrid) break;
-      if (RectTransform* scaler = skinsScaler.get())
-        SizeGrid(*scaler, skinUiGrid.get(), static_cast<int>(cosmetics->truckSkins.size()));
+      ShowGrid(skinsScaler, static_cast<int>(cosmetics->truckSkins.size()));
       for (const TruckSkin& skin : cosmetics->truckSkins) {
         TruckSkinUI* cell = skinUiPrefab(scene, *skinUiGrid);
         if (!cell) continue;
@@ -131,8 +131,7 @@ void UpgradeMenuUI::OpenMenu(UpgradeUISelector& s) {
     }
     case UpgradeTabIDs::hats: {
       if (!cosmetics || !hatUiPrefab || !hatUiGrid) break;
-      if (RectTransform* scaler = hatsScaler.get())
-        SizeGrid(*scaler, hatUiGrid.get(), static_cast<int>(cosmetics->truckHats.size()));
+      ShowGrid(hatsScaler, static_cast<int>(cosmetics->truckHats.size()));
       auto add = [&](const TruckHat& hat) {
         TruckHatUI* cell = hatUiPrefab(scene, *hatUiGrid);
         if (!cell) return;
@@ -162,15 +161,12 @@ void UpgradeMenuUI::OpenMenu(UpgradeUISelector& s) {
     if (UpgradeUI* r = row.get()) r->HideAdAdvance();
 }
 
-// Rows = count / 3 (whole-number division), as the page's scaler sizes its content; the grid
-// lays the cells out at the menu's cell size.
-void UpgradeMenuUI::SizeGrid(RectTransform& scaler, Transform* grid, int count) {
-  scaler.gameObject().SetActive(true);
-  const int rows = count / kGridColumns;
-  RectTransform* content = grid ? grid->gameObject().GetComponent<RectTransform>() : nullptr;
-  if (content)
-    content->SetSizeWithCurrentAnchors(
-        1, static_cast<float>(rows) * (cellSize + cellSpacing) + cellSpacing);
+// Rows = count / 3, whole-number division, as the page is sized.
+void UpgradeMenuUI::ShowGrid(const Ref<ScrollRectScaler>& scaler, int count) {
+  ScrollRectScaler* s = scaler.get();
+  if (!s) return;
+  s->gameObject().SetActive(true);
+  s->Init(static_cast<float>(count / kGridColumns), kGridColumns);
 }
 
 void UpgradeMenuUI::ClearMenu() {

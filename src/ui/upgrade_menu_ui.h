@@ -23,6 +23,7 @@ class UpgradeMenuUI;
 class UpgradeUI;
 class TruckSkinUI;
 class TruckHatUI;
+class ScrollRectScaler;
 
 enum class UpgradeTabIDs { skins = 0, hats = 1, upgrade = 2 };
 
@@ -78,13 +79,12 @@ class UpgradeMenuUI : public Component {
   std::vector<Ref<TruckSkinUI>> truckSkinUIList;
   std::vector<Ref<TruckHatUI>> truckHatUIList;
   // The scrolling pages of the two grids, shown with their page and sized to rows x 3 cells.
-  Ref<RectTransform> hatsScaler, skinsScaler;
+  Ref<ScrollRectScaler> hatsScaler, skinsScaler;
   Ref<GameObject> hatWarning;
   Ref<GameObject> truckMenu;  // the truck choice sub-menu, when the content has one
-  float cellSize = 300, cellSpacing = 20;
 
  private:
-  void SizeGrid(RectTransform& scaler, Transform* grid, int count);
+  void ShowGrid(const Ref<ScrollRectScaler>& scaler, int count);
   void WarnOnce(const std::string& text);
   std::vector<std::string> warned_;
 };

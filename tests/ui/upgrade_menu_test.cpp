@@ -19,6 +19,7 @@
 #include "support/harness.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
+#include "ui/scroll_widgets.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
@@ -90,7 +91,8 @@ TEST_F(UpgradeMenu, TabsComeFromTheTrucksModelAndEachPageIsBuiltFresh) {
   EXPECT_TRUE(Shown(Menu().upgradeSelectorUiList[0]->active));
   EXPECT_FALSE(Shown(Menu().upgradeSelectorUiList[1]->active));
   const float threeRows = Menu().skinUiGrid->gameObject().GetComponent<RectTransform>()->size().y;
-  EXPECT_FLOAT_EQ(threeRows, 3 * (Menu().cellSize + Menu().cellSpacing) + Menu().cellSpacing);
+  const ScrollRectScaler& scaler = *Menu().skinsScaler;
+  EXPECT_FLOAT_EQ(threeRows, scaler.bottomPadding + 3 * (scaler.cellSize.y + scaler.spacing.y));
 
   // Owned hats first, in the order they were won, then the rest in catalogue order.
   CustomisationManager& w = *CustomisationManager::instance;
