@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "content/prefabs/hud.h"
+#include "content/prefabs/ui_pieces.h"
 #include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -12,6 +13,9 @@
 #include "ui/hud.h"
 #include "ui/ui_bar.h"
 
+using ui_pieces::Plate;
+using ui_pieces::StretchedLabel;
+
 namespace {
 Transform* HudCanvas(Scene& scene) {
   GameObject* canvas = scene.Find("HUDCanvas");
@@ -19,27 +23,6 @@ Transform* HudCanvas(Scene& scene) {
   return canvas ? &canvas->transform() : nullptr;
 }
 
-Image* Plate(GameObject& g, std::shared_ptr<Sprite> sprite, const Color& color) {
-  auto* image = g.AddComponent<Image>();
-  image->sprite = std::move(sprite);
-  image->type = Image::Type::Sliced;
-  image->color = color;
-  image->raycastTarget = false;
-  return image;
-}
-
-Text* Label(Scene& scene, const char* name, Transform& parent, std::string content, float size,
-            const Color& color, TextAnchor alignment) {
-  RectTransform* rt = CreateUIObject(scene, name, &parent);
-  rt->Stretch();
-  auto* text = rt->gameObject().AddComponent<Text>();
-  text->text = std::move(content);
-  text->style.fontSize = size;
-  text->style.bold = true;
-  text->style.color = color;
-  text->style.alignment = alignment;
-  return text;
-}
 }  // namespace
 
 void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
@@ -78,10 +61,10 @@ void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
                                          .pivot = {0.5f, 1},
                                          .position = {0, -6},
                                          .size = {-40, 70}});
-  Label(scene, "FrenzyText", title->transform(), "FRENZY x2", 52, {1, 0.9f, 0.3f, 1},
-        TextAnchor::MiddleLeft);
-  Text* reward =
-      Label(scene, "RewardText", title->transform(), "", 52, {1, 1, 1, 1}, TextAnchor::MiddleRight);
+  StretchedLabel(scene, "FrenzyText", title->transform(), "FRENZY x2", 52, {1, 0.9f, 0.3f, 1},
+                 TextAnchor::MiddleLeft);
+  Text* reward = StretchedLabel(scene, "RewardText", title->transform(), "", 52, {1, 1, 1, 1},
+                                TextAnchor::MiddleRight);
   auto* uiBar = bar->gameObject().AddComponent<UIBar>();
   uiBar->backing = bar->gameObject().GetComponent<Image>();
   // A gain slides the fill; the pale decay fill trails a drop (the meter emptying at the end).
@@ -128,12 +111,13 @@ void AddBonusMoney(Scene& scene) {
   RectTransform* title = CreateUIObject(
       scene, "BonusText", &root->transform(),
       {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 60}});
-  Label(scene, "Label", title->transform(), "BONUS", 54, {1, 0.85f, 0.2f, 1},
-        TextAnchor::MiddleCenter);
+  StretchedLabel(scene, "Label", title->transform(), "BONUS", 54, {1, 0.85f, 0.2f, 1},
+                 TextAnchor::MiddleCenter);
   RectTransform* content = CreateUIObject(
       scene, "Content", &root->transform(),
       {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 120}});
   Plate(content->gameObject(), Sprites::RoundedRect(40), {0.05f, 0.08f, 0.25f, 0.8f});
-  Label(scene, "TextDisplay", content->transform(), "", 80, {1, 1, 1, 1}, TextAnchor::MiddleCenter);
+  StretchedLabel(scene, "TextDisplay", content->transform(), "", 80, {1, 1, 1, 1},
+                 TextAnchor::MiddleCenter);
   root->gameObject().AddComponent<BonusMoneyDisplay>();
 }
