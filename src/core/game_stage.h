@@ -9,7 +9,7 @@
 
 #include "core/level_data.h"
 #include "core/types.h"
-#include "economy/upgrade.h"
+#include "core/upgrade.h"
 
 // One upgrade of a truck as stored in the save file.
 struct SerializedUpgrade {

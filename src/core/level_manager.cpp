@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "economy/upgrade_data.h"
+#include "core/upgrade_data.h"
 #include "engine/log.h"
 #include "engine/resources.h"
 

@@ -26,7 +26,7 @@
 #include <vector>
 
 #include "core/types.h"
-#include "economy/upgrade.h"
+#include "core/upgrade.h"
 #include "engine/scene.h"
 #include "engine/signal.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <unordered_set>
 
-#include "economy/resource.h"
+#include "core/resource.h"
 #include "engine/animation.h"
 #include "engine/scene.h"
 #include "engine/ui_text.h"

@@ -3,7 +3,7 @@
 // seconds at the old value, then slides over decaySpeed seconds and ends equal to the fill.
 #pragma once
 
-#include "economy/resource.h"
+#include "core/resource.h"
 #include "engine/math.h"
 
 class Image;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "economy/upgrade.h"
+#include "core/upgrade.h"
 #include "engine/animation.h"
 #include "engine/scene.h"
 #include "engine/signal.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "core/resource.h"
 #include "economy/coin_manager.h"
-#include "economy/resource.h"
 #include "engine/prefs.h"
 #include "support/harness.h"
 

@@ -43,9 +43,6 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
 // that no longer occurs, so this list only ever shrinks.
 const std::set<std::string>& KnownCrossings() {
   static const std::set<std::string> crossings = {
-      // The level records hold the upgrade records, which live in economy/.
-      "src/core/game_stage.h -> economy/upgrade.h",
-      "src/core/level_manager.cpp -> economy/upgrade_data.h",
       // The frenzy and the ball run change the truck directly.
       "src/street/ball_spawner.cpp -> truck/truck.h",
       "src/street/frenzy_manager.cpp -> truck/truck.h",

@@ -3,8 +3,8 @@
 #include <functional>
 #include <string>
 
+#include "core/resource.h"
 #include "economy/currency_manager.h"
-#include "economy/resource.h"
 #include "engine/animation.h"
 #include "engine/camera.h"
 #include "engine/prefs.h"

@@ -1,4 +1,4 @@
-#include "economy/resource.h"
+#include "core/resource.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "economy/upgrade_data.h"
+#include "core/upgrade_data.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,4 @@
-#include "economy/upgrade.h"
+#include "core/upgrade.h"
 
 void Upgrade::Init(const UpgradeData& data) {
   upgradeData = data;

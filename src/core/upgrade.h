@@ -7,8 +7,8 @@
 // the level is past the authored prices.
 #pragma once
 
-#include "economy/resource.h"
-#include "economy/upgrade_data.h"
+#include "core/resource.h"
+#include "core/upgrade_data.h"
 #include "engine/signal.h"
 
 class Upgrade {
