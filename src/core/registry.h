@@ -4,6 +4,7 @@
 #pragma once
 
 #include "core/street_controller.h"
+#include "core/truck_effects.h"
 #include "engine/scene.h"
 
 class ControlGarbage;
@@ -15,6 +16,9 @@ struct M {
   // The same controller as the subsystems below it reach it, registered from its creation.
   static inline Ref<Component> controller;
   static StreetController* street() { return dynamic_cast<StreetController*>(controller.get()); }
+  // The player's truck as the street sees it, registered by the first truck created.
+  static inline Ref<Component> truck;
+  static TruckEffects* truckEffects() { return dynamic_cast<TruckEffects*>(truck.get()); }
   // The route generator, a component on the controller's object.
   static inline Ref<LevelGenerator> levelGen;
   // The input gate: false while a cutscene, dialog, popup, menu transition or pause owns the

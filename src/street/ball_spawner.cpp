@@ -7,7 +7,6 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/time.h"
-#include "truck/truck.h"
 
 void BallSpawner::Start() {
   timer = spawnTick;
@@ -60,7 +59,7 @@ void BallSpawner::BallStopped(BasketBall& ball) {
 }
 
 void BallSpawner::Finish() {
-  if (Truck::instance) Truck::instance->RestoreBodyMass();
+  if (TruckEffects* truck = M::truckEffects()) truck->RestoreBodyMass();
   if (StreetController* controller = M::street())
     controller->CrossedBonusFinish();
   else

@@ -10,7 +10,6 @@
 #include "engine/random.h"
 #include "engine/render.h"
 #include "engine/time.h"
-#include "truck/truck.h"
 
 void FrenzyManager::Awake() {
   CurrencyManager* cash = GetComponent<CurrencyManager>();
@@ -39,7 +38,7 @@ void FrenzyManager::Setup() {
     LogWarning("FrenzyManager.Setup: no HUD frenzy bar; the meter fills unseen");
   }
   if (M::street() && M::street()->CurrentBonusLevel() == BonusLevel::Balls) {
-    if (Truck::instance) Truck::instance->Frenzy(true);
+    if (TruckEffects* truck = M::truckEffects()) truck->Frenzy(true);
     Pulse(true);
     fauxFrenzyMode = true;
   }
@@ -49,7 +48,7 @@ void FrenzyManager::ActivateFrenzy(bool value) {
   if (value && frenzyMode)
     Log(Str("FrenzyManager: a frenzy started while one runs; its ", frenzyDuration,
             " s start again"));
-  if (Truck::instance) Truck::instance->Frenzy(value);
+  if (TruckEffects* truck = M::truckEffects()) truck->Frenzy(value);
   frenzyTimer = 0;
   frenzyMode = value;
   Pulse(value);
@@ -90,10 +89,7 @@ Sequence FrenzyManager::FilledSequence() {
 }
 
 void FrenzyManager::Pulse(bool value) {
-  Truck* truck = Truck::instance.get();
-  if (!truck) return;
-  for (const Ref<MeshRenderer>& r : truck->truckMats)
-    if (r) r->material().SetFloat("_Pulse", value ? kPulseOn : 0);
+  if (TruckEffects* truck = M::truckEffects()) truck->SetPulse(value ? kPulseOn : 0);
 }
 
 void FrenzyManager::SetReward() {

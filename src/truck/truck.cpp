@@ -45,6 +45,7 @@ void Truck::Awake() {
     LogError(Str("Truck '", gameObject().name(), "' has no child \"FrenzySparkles\""));
   }
   if (!instance) instance = this;
+  if (!M::truck) M::truck = this;
   ManagerHooks::Register(ManagerHook::Truck, *this, [this] { Setup(); });
 }
 
@@ -318,6 +319,11 @@ void Truck::DisableClawColliders() {
   for (const auto* list : {&clawColliders, &clawMeshes})
     for (const Ref<GameObject>& g : *list)
       if (g) g->SetActive(false);
+}
+
+void Truck::SetPulse(float value) {
+  for (const Ref<MeshRenderer>& r : truckMats)
+    if (r) r->material().SetFloat("_Pulse", value);
 }
 
 void Truck::Frenzy(bool value) {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <vector>
 
+#include "core/truck_effects.h"
 #include "core/types.h"
 #include "engine/audio.h"
 #include "engine/particles.h"
@@ -36,7 +37,7 @@ struct TruckWardrobe {
   std::function<Prefab(TruckHatIDs)> hatModel;  // the model of a hat; empty when it has none
 };
 
-class Truck : public Component {
+class Truck : public Component, public TruckEffects {
  public:
   static inline TruckWardrobe wardrobe;
 
@@ -45,7 +46,8 @@ class Truck : public Component {
   // Squared distance within which bins stay switched on (about 17.3 m).
   static constexpr float kBinActiveDistanceSq = 300;
 
-  // Finds the sparkles and music; registers `instance`; takes the controller's Truck place.
+  // Finds the sparkles and music; registers `instance` and M::truck; takes the controller's Truck
+  // place.
   void Awake() override;
   void Start() override;
   // The drive rule and the distance culling.
@@ -54,8 +56,7 @@ class Truck : public Component {
   void FixedUpdate() override;
 
   void Setup();
-  // The body's own mass again, after the BasketBall bonus level made it heavy.
-  void RestoreBodyMass();
+  void RestoreBodyMass() override;
   // `value` is a lever value, -1..1 (clamped); positive drives forward.
   void InputDrive(float value);
   // `value` 0..1 (clamped): 0 lowers the arm to the kerb, 1 raises it over the hopper.
@@ -72,7 +73,8 @@ class Truck : public Component {
   void SetArmType();
   void EnableClawColliders();
   void DisableClawColliders();
-  void Frenzy(bool value);
+  void Frenzy(bool value) override;
+  void SetPulse(float value) override;
   void SparklesOn();
   void SparklesOff();
   void TruckSound(float val);

@@ -43,9 +43,6 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
 // that no longer occurs, so this list only ever shrinks.
 const std::set<std::string>& KnownCrossings() {
   static const std::set<std::string> crossings = {
-      // The frenzy and the ball run change the truck directly.
-      "src/street/ball_spawner.cpp -> truck/truck.h",
-      "src/street/frenzy_manager.cpp -> truck/truck.h",
       // The cash manager feeds the frenzy meter, which lives in street/.
       "src/economy/currency_manager.cpp -> street/frenzy_manager.h",
       // The cosmetics manager dresses the truck.
