@@ -7,7 +7,6 @@
 #include "debug/debug_control.h"
 #include "engine/log.h"
 #include "engine/random.h"
-#include "street/frenzy_manager.h"
 
 namespace {
 int CurrentStage() {
@@ -144,8 +143,7 @@ void CurrencyManager::BonusAdCash(float prizeValue) {
 }
 
 void CurrencyManager::BuyTruck(int truckIndex) {
-  // A new truck starts without the frenzy; its sparkles stop with the reload that follows.
-  if (frenzyManager) frenzyManager->frenzyMode = false;
+  onBuyingTruck.Emit();
   // The purchase is reported to analytics here once the analytics exist.
   if (!LevelManager::instance) {
     LogError(Str("CurrencyManager.BuyTruck: no LevelManager, so truck ", truckIndex,

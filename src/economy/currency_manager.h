@@ -76,6 +76,9 @@ class CurrencyManager : public Component {
   Ref<FrenzyManager> frenzyManager;
   bool firstChestCollected = false;
   OnCurrencyUpdated onCurrencyUpdated;  // after every change of the balance
+  // First thing in BuyTruck, before the price is looked up: a new truck starts without the
+  // frenzy, so the frenzy manager (in street/, above the cash) ends it here.
+  Signal<> onBuyingTruck;
   float currency = 0;
   float briefcaseAmount = 0;  // 0 until first drawn
 

@@ -23,6 +23,8 @@ void FrenzyManager::Awake() {
     return;
   }
   cash->frenzyManager = this;
+  // A new truck starts without the frenzy; its sparkles stop with the reload that follows.
+  buyingTruck_ = cash->onBuyingTruck.Connect([this] { frenzyMode = false; });
 }
 
 void FrenzyManager::Start() {

@@ -68,4 +68,5 @@ class FrenzyManager : public Component {
   void PlaySound(const char* sound);
 
   std::unordered_set<std::string> silentSounds_;
+  ScopedConnection buyingTruck_;  // the cash manager's onBuyingTruck
 };

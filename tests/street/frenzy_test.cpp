@@ -143,6 +143,16 @@ TEST(Frenzy, RunsThirtySecondsAndARestartExtendsIt) {
   EXPECT_EQ(f.frenzyTimer, 0) << "stopping resets the timer";
 }
 
+TEST(Frenzy, BuyingATruckEndsIt) {
+  FrenzyStreet street;
+  ASSERT_TRUE(street.ok);
+  FrenzyManager& f = *street.frenzy();
+  f.ActivateFrenzy(true);
+  ASSERT_TRUE(f.frenzyMode);
+  CurrencyManager::instance->BuyTruck(1);
+  EXPECT_FALSE(f.frenzyMode);
+}
+
 TEST(Frenzy, MeterFillsOnlyDuringAFrenzyAndWhenFullStartsTheBonusLevel) {
   FrenzyStreet street;
   ASSERT_TRUE(street.ok);
