@@ -4,12 +4,12 @@
 
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
+#include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/resources.h"
-#include "truck/truck.h"
 
 namespace {
 template <typename T>
@@ -34,19 +34,6 @@ Cell* FindCell(const std::vector<Ref<Cell>>& cells, Id id) {
 void CustomisationManager::Awake() {
   instance = this;
   ManagerHooks::Register(ManagerHook::Cosmetics, *this, [this] { Setup(); });
-  Ref<CustomisationManager> self = this;
-  Truck::wardrobe.equipSkin = [self](TruckSkinIDs id) {
-    if (CustomisationManager* m = self.get()) m->EquipSkin(id);
-  };
-  Truck::wardrobe.hatModel = [self](TruckHatIDs id) {
-    const CustomisationManager* m = self.get();
-    const TruckHat* hat = m ? m->GetHat(id) : nullptr;
-    return hat ? hat->hatPrefab : Prefab{};
-  };
-}
-
-void CustomisationManager::OnDestroy() {
-  if (instance.get() == this) Truck::wardrobe = {};
 }
 
 void CustomisationManager::WarnOnce(const std::string& key, const std::string& text) {
@@ -166,18 +153,7 @@ void CustomisationManager::EquipSkin(TruckSkinIDs id) {
 }
 
 void CustomisationManager::ApplySkin(const TruckSkin& skin) {
-  Truck* truck = Truck::instance.get();
-  if (!truck) return;
-  // Parts painted like the body (the hopper walls) take the body's skin with it.
-  if (MeshRenderer* back = truck->backRenderer.get()) {
-    const std::shared_ptr<Material> paint = back->sharedMaterial();
-    for (const Ref<MeshRenderer>& ref : truck->truckMats)
-      if (MeshRenderer* r = ref.get();
-          r && r != truck->cabRenderer.get() && r->sharedMaterial() == paint)
-        r->SetSharedMaterial(skin.mainMat);
-    back->SetSharedMaterial(skin.mainMat);
-  }
-  if (MeshRenderer* cab = truck->cabRenderer.get()) cab->SetSharedMaterial(skin.cabMat);
+  if (TruckEffects* truck = M::truckEffects()) truck->Paint(skin.mainMat, skin.cabMat);
 }
 
 bool CustomisationManager::AttemptSkinPurchase(TruckSkinIDs id) {
@@ -237,7 +213,7 @@ void CustomisationManager::EquipHat(TruckHatIDs id) {
     LogWarning(Str("CustomisationManager: hat ", ToName(id), " is not owned; wearing none"));
     worn = TruckHatIDs::None;
   }
-  if (Truck* truck = Truck::instance.get()) truck->EquipHat(worn);
+  if (TruckEffects* truck = M::truckEffects()) truck->EquipHat(worn);
   selectedHat = worn;
   if (HatCell* cell = GetHatUI(selectedHat)) cell->ShowSelected(true);
 }

@@ -41,7 +41,6 @@ class CustomisationManager : public Component {
   static inline Ref<CustomisationManager> instance;
 
   void Awake() override;
-  void OnDestroy() override;
 
   // Loads and sorts the catalogues, then grants and equips Green and None.
   void Setup();

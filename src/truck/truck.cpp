@@ -5,6 +5,7 @@
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
+#include "economy/customisation_manager.h"
 #include "engine/log.h"
 #include "street/bin.h"
 #include "street/sticker_manager.h"
@@ -166,18 +167,34 @@ void Truck::SetupMats() {
   if (!currentTruckMesh) return;
   for (MeshRenderer* r : currentTruckMesh->GetComponentsInChildren<MeshRenderer>(true))
     truckMats.push_back(r);
-  if (!wardrobe.equipSkin) return;
+  // A truck without cosmetics keeps its authored paint.
+  CustomisationManager* cosmetics = CustomisationManager::instance.get();
+  if (!cosmetics) return;
   const TruckSkinIDs skin = LevelManager::instance
                                 ? LevelManager::instance->CurrentGameStage().currentSkin
                                 : TruckSkinIDs::Green;
-  wardrobe.equipSkin(skin);
+  cosmetics->EquipSkin(skin);
+}
+
+void Truck::Paint(const std::shared_ptr<Material>& body, const std::shared_ptr<Material>& cab) {
+  // Parts painted like the body (the hopper walls) take the body's skin with it.
+  if (MeshRenderer* back = backRenderer.get()) {
+    const std::shared_ptr<Material> paint = back->sharedMaterial();
+    for (const Ref<MeshRenderer>& ref : truckMats)
+      if (MeshRenderer* r = ref.get(); r && r != cabRenderer.get() && r->sharedMaterial() == paint)
+        r->SetSharedMaterial(body);
+    back->SetSharedMaterial(body);
+  }
+  if (MeshRenderer* cabMesh = cabRenderer.get()) cabMesh->SetSharedMaterial(cab);
 }
 
 void Truck::EquipHat(TruckHatIDs hat) {
   UnequipHat();
   currentHat = hat;
   if (hat == TruckHatIDs::None) return;
-  const Prefab model = wardrobe.hatModel ? wardrobe.hatModel(hat) : Prefab{};
+  const CustomisationManager* cosmetics = CustomisationManager::instance.get();
+  const TruckHat* worn = cosmetics ? cosmetics->GetHat(hat) : nullptr;
+  const Prefab model = worn ? worn->hatPrefab : Prefab{};
   if (!model) {
     LogError(Str("Truck.EquipHat: hat ", ToName(hat), " has no model; the truck wears no hat"));
     return;

@@ -12,7 +12,6 @@
 // "MeshHolder" (the bodies; each has "TruckBack", "TruckCab" and "Stickers").
 #pragma once
 
-#include <functional>
 #include <vector>
 
 #include "core/truck_effects.h"
@@ -29,18 +28,8 @@ class MagnetArm;
 class StickerManager;
 class Sucker;
 
-// What the truck asks of the cosmetics, which sit above it: set by the cosmetics manager when it
-// is created and cleared with it. Either may be empty (a truck without cosmetics keeps its
-// authored paint and wears nothing).
-struct TruckWardrobe {
-  std::function<void(TruckSkinIDs)> equipSkin;  // apply a skin to the current body
-  std::function<Prefab(TruckHatIDs)> hatModel;  // the model of a hat; empty when it has none
-};
-
 class Truck : public Component, public TruckEffects {
  public:
-  static inline TruckWardrobe wardrobe;
-
   static inline Ref<Truck> instance;  // the first truck created
 
   // Squared distance within which bins stay switched on (about 17.3 m).
@@ -75,6 +64,7 @@ class Truck : public Component, public TruckEffects {
   void DisableClawColliders();
   void Frenzy(bool value) override;
   void SetPulse(float value) override;
+  void Paint(const std::shared_ptr<Material>& body, const std::shared_ptr<Material>& cab) override;
   void SparklesOn();
   void SparklesOff();
   void TruckSound(float val);
@@ -82,7 +72,9 @@ class Truck : public Component, public TruckEffects {
   void CheckBinDistance();
   // Takes the worn hat off, then, unless `hat` is None, places a copy of its model on
   // `hatSpawn`. A hat without a model is logged and leaves the slot empty.
-  void EquipHat(TruckHatIDs hat);
+  // The hat's model comes from the cosmetics (CustomisationManager::instance); without them, or
+  // for a hat without a model, the truck wears none.
+  void EquipHat(TruckHatIDs hat) override;
   void UnequipHat();
   // The culling rule for one bin: switched on within reach, off beyond it once its lid is set up.
   static void CullBin(GameObject& bin, bool lidSetup, const Vector3& truckPosition);

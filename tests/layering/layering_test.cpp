@@ -43,8 +43,6 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
 // that no longer occurs, so this list only ever shrinks.
 const std::set<std::string>& KnownCrossings() {
   static const std::set<std::string> crossings = {
-      // The cosmetics manager dresses the truck.
-      "src/economy/customisation_manager.cpp -> truck/truck.h",
       // The upgrade manager applies upgrades to the truck's parts and the bins.
       "src/economy/upgrade_manager.cpp -> street/bin.h",
       "src/economy/upgrade_manager.cpp -> street/sticker_manager.h",
