@@ -237,7 +237,12 @@ void AddSpecialBody(Scene& scene, GameObject& root, const BinDef& d) {
 }  // namespace
 
 GameObject* BuildBin(Scene& scene, const BinDef& def) {
-  GameObject* root = scene.CreateObject(def.special ? "SpecialBin" : "Bin");
+  // A special bin is named after its kind: the magnet tells a TV or a briefcase by its name.
+  const std::string_view name = !def.special ? "Bin"
+                                : def.specialBinType == SpecialBinTypes::Cash
+                                    ? kBinPrefabs[11]
+                                    : kBinPrefabs[Bin::kSpecialBinType];
+  GameObject* root = scene.CreateObject(std::string(name));
   root->set_layer(LayerMask::NameToLayer("Bin"));
   root->AddComponent<Rigidbody>()->set_mass(def.mass > 0 ? def.mass : 6);
   if (def.special) {

@@ -91,7 +91,8 @@ void MagnetArm::OnTriggerStay(Collider& other) {
   const float dt = Time::fixedDeltaTime();
   const Vector3 binPos = body->transform().position();
   HoldWeightless(*body);
-  body->set_velocity(PullVelocity(transform().position(), binPos, dt));
+  const Vector3 hang = transform().TransformPoint(kHandleHold);
+  body->set_velocity(PullVelocity(hang, bg->transform().position(), dt));
 
   Quaternion target = Math::Identity();
   if (binPos.y > kTipAboveY && Truck::instance && Truck::instance->armType == ArmType::Magnet) {
@@ -118,8 +119,8 @@ bool MagnetArm::CheckCanMagnet(const Vector3& rubbishPos) const {
   return rubbishPos.y > p.y && glm::distance(rubbishPos, p) > 0.5f;
 }
 
-Vector3 MagnetArm::PullVelocity(const Vector3& magnetPos, const Vector3& binPos, float dt) {
-  return (magnetPos - binPos) / dt * std::pow(kGapLeftPerSecond, 90 * dt);
+Vector3 MagnetArm::PullVelocity(const Vector3& to, const Vector3& from, float dt) {
+  return (to - from) / dt * (1 - std::pow(kGapLeftPerSecond, kPullRate * dt));
 }
 
 Vector3 MagnetArm::TurnVelocity(const Quaternion& from, const Quaternion& to, float dt) {

@@ -3,11 +3,13 @@
 // the real truck and physics (fingers on the levers where a player would use them): the truck
 // drives faster under the same lever, the backboard catches rubbish flung across the hopper, the
 // sucker pulls flying rubbish, the claw lifts the bin kinds it newly may, the magnet replaces the
-// claw and holds as many bins as its level allows, the vacuum draws spilt pieces in. Then the
+// claw, holds as many bins as its level allows and tips a lifted bin into the hopper (a special
+// bin it lets fall instead), the vacuum draws spilt pieces in. Then the
 // game is saved and relaunched on the same data folder, and the levels, sub-levels and effects
 // come back.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -283,22 +285,38 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
     }
     for (const Bin* b : {black.get(), second.get()})
       EXPECT_FALSE(b->GetComponent<Rigidbody>()->useGravity()) << "held without its weight";
-    // How far the magnet's pull carries a bin, for the record: it closes 0.02^1.8 of the gap
-    // per step, so the raised magnet leaves its field's reach before the bin has moved.
+    // One bin lifted at a time: the second is let go and stands on the kerb again.
+    for (const Ref<BinGrab>& held : std::vector<Ref<BinGrab>>(magnet.pickedUpBins))
+      if (held->transform().parent() != &black->transform()) magnet.DropBin(*held);
+    ASSERT_EQ(magnet.pickedUpBins.size(), 1u);
+    // A natural push of the arm lever carries the held bin up over the hopper, turns it over
+    // above 3.8 m and tips most of its rubbish in.
+    const std::vector<Ref<Trash>> inside = black->trashes;
+    ASSERT_FALSE(inside.empty());
     std::vector<float> heights{Lifted(*black)};
-    player.Drag(LeverControl::kArm, {0, 500}, 0, 30);  // a 0.5 s push, held 1/3 s
-    for (int quarter = 0; quarter < 12; ++quarter) {
-      heights.push_back(black ? Lifted(*black) : -1.0f);
-      game->StepSeconds(0.25);
+    float highest = heights.front(), lowestUp = 1;
+    player.Press(LeverControl::kArm, {0, 500}, 30);  // a 0.5 s push, held 1/3 s
+    player.finger.Hold(20);
+    player.finger.Release();
+    for (int frame = 1; frame <= 3 * 60; ++frame) {
+      game->Step();
+      highest = std::max(highest, Lifted(*black));
+      lowestUp = std::min(lowestUp, (black->transform().rotation() * Vector3(0, 1, 0)).y);
+      if (frame % 15 == 0) heights.push_back(Lifted(*black));
     }
     std::printf("[ figures  ] a held black bin's height before the push, then every 0.25 s:");
     for (float h : heights) std::printf(" %.2f", h);
-    std::printf(" m\n");
-    for (const Bin* b : {black.get(), second.get()})
-      EXPECT_TRUE(b->GetComponent<Rigidbody>()->useGravity())
-          << "out of the raised magnet's field, not left floating";
+    const int tipped = street_e2e::CountCollected(inside);
+    std::printf(" m; %d of %zu pieces in the hopper\n", tipped, inside.size());
+    EXPECT_GT(highest, MagnetArm::kTipAboveY) << "lifted high enough to be turned";
+    EXPECT_LT(lowestUp, -0.5f) << "turned over";
+    EXPECT_GE(2 * tipped, static_cast<int>(inside.size())) << "most of its rubbish in the hopper";
+    EXPECT_EQ(magnet.pickedUpBins.size(), 1u) << "still held";
+    EXPECT_FALSE(black->GetComponent<Rigidbody>()->useGravity());
     player.LowerArm();
-    EXPECT_FALSE(black->GetComponent<Rigidbody>()->useGravity()) << "back in the field, held";
+    EXPECT_TRUE(magnet.pickedUpBins.empty()) << "set down on the kerb, the emptied bin is let go";
+    EXPECT_TRUE(black->GetComponent<Rigidbody>()->useGravity());
+
     Upgrades().ArmToggle(0);
     EXPECT_EQ(TheTruck().armType, ArmType::Claw);
     EXPECT_FALSE(magnet.gameObject().activeInHierarchy());
@@ -310,6 +328,38 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
     EXPECT_EQ(TheTruck().armType, ArmType::Magnet) << "the top level chooses the magnet";
     EXPECT_EQ(magnet.binLimit, 2) << "at most two";
     EXPECT_TRUE(Upgrades().autoActive()) << "and its automatic mode";
+    ClearTheKerb(*game);
+    // A special bin is carried up but never turned over: past 3.8 m the magnet lets it fall.
+    GameObject* tv = game->scene().Instantiate(
+        Prefabs::Get(kBinPrefabs[Bin::kSpecialBinType]),
+        TheTruck().transform().TransformPoint({kTruckArmX, 0, kTruckClawReach}), Math::Identity());
+    ASSERT_NE(tv->name().find("TV"), std::string::npos);
+    const Ref<Bin> special = tv->GetComponent<Bin>();
+    special->Setup(Bin::kSpecialBinType, false);
+    special->MakeLiftable();
+    M::conG->bins.push_back(special.get());
+    game->StepSeconds(1);
+    ASSERT_EQ(magnet.pickedUpBins.size(), 1u) << "the magnet takes the special bin";
+    float specialHighest = 0, specialLowestUp = 1;
+    bool letGo = false;
+    player.Press(LeverControl::kArm, {0, 500}, 30);
+    player.finger.Hold(20);
+    player.finger.Release();
+    for (int frame = 0; frame < 3 * 60 && special; ++frame) {
+      game->Step();
+      if (!special) break;  // it fell into the hopper and was taken
+      specialHighest = std::max(specialHighest, Lifted(*special));
+      specialLowestUp =
+          std::min(specialLowestUp, (special->transform().rotation() * Vector3(0, 1, 0)).y);
+      if (!letGo && magnet.pickedUpBins.empty()) {
+        letGo = true;
+        EXPECT_TRUE(special->GetComponent<Rigidbody>()->useGravity()) << "let fall";
+      }
+    }
+    EXPECT_GT(specialHighest, MagnetArm::kTipAboveY) << "carried up";
+    EXPECT_TRUE(letGo) << "let go";
+    EXPECT_GT(specialLowestUp, 0) << "never turned over";
+    player.LowerArm();
   }
   ClearTheKerb(*game);
   Upgrades().ArmToggle(0);

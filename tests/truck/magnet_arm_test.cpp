@@ -122,12 +122,21 @@ TEST(MagnetArm, ASwitchedOffMagnetHoldsItsBinAgainWhenSwitchedOn) {
   EXPECT_NEAR(BinY(rig), held, 0.1f);
 }
 
-// The pull closes 0.02^(90 dt) of the gap per physics step: 0.087 m/s from 2 m at 0.02 s.
+// The pull closes 1 - 0.02^(2 dt) of the gap per physics step: 14.5 m/s from 2 m at 0.02 s,
+// and the same share of the gap per second whatever the step length.
 TEST(MagnetArm, PullSpeedFromTwoMetres) {
   const Vector3 v = MagnetArm::PullVelocity({0, 2, 0}, {0, 0, 0}, 0.02f);
-  EXPECT_NEAR(v.y, 0.0874f, 0.0005f);
+  EXPECT_NEAR(v.y, 14.485f, 0.01f);
   EXPECT_EQ(v.x, 0);
   EXPECT_EQ(v.z, 0);
+
+  auto gapLeft = [](float dt, int steps) {
+    float y = 0;
+    for (int i = 0; i < steps; ++i) y += MagnetArm::PullVelocity({0, 2, 0}, {0, y, 0}, dt).y * dt;
+    return 2 - y;
+  };
+  EXPECT_NEAR(gapLeft(0.01f, 2), gapLeft(0.02f, 1), 1e-4f);
+  EXPECT_NEAR(gapLeft(1 / 60.0f, 6), gapLeft(0.02f, 5), 1e-4f);
 }
 
 }  // namespace
