@@ -7,7 +7,6 @@
 
 #include "content/content.h"
 #include "debug/debug_control.h"
-#include "economy/upgrade_manager.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -15,6 +14,7 @@
 #include "engine/window.h"
 #include "options.h"
 #include "restart_check.h"
+#include "truck/upgrade_manager.h"
 
 namespace {
 // [development flags: --debug]

@@ -3,8 +3,8 @@
 #include "content/prefabs/bonus_hud.h"
 #include "content/prefabs/cosmetic_cells.h"
 #include "content/prefabs/cosmetics.h"
-#include "content/prefabs/hud.h"
 #include "content/prefabs/effects.h"
+#include "content/prefabs/hud.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
 #include "content/prefabs/truck.h"
@@ -15,7 +15,6 @@
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
-#include "economy/upgrade_manager.h"
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/physics.h"
@@ -26,6 +25,7 @@
 #include "street/frenzy_manager.h"
 #include "truck/magnet_arm.h"
 #include "truck/truck.h"
+#include "truck/upgrade_manager.h"
 #include "truck/vacuum.h"
 
 namespace {

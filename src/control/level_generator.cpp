@@ -9,13 +9,13 @@
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
-#include "economy/upgrade_manager.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/random.h"
 #include "street/bin.h"
 #include "street/obstacle_script.h"
 #include "truck/truck.h"
+#include "truck/upgrade_manager.h"
 
 namespace {
 // Removes and returns a uniformly random element.

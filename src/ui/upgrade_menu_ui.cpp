@@ -4,9 +4,9 @@
 
 #include "core/registry.h"
 #include "economy/customisation_manager.h"
-#include "economy/upgrade_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "truck/upgrade_manager.h"
 #include "ui/panel.h"
 #include "ui/scroll_widgets.h"
 #include "ui/truck_cosmetic_ui.h"

@@ -4,8 +4,8 @@
 
 #include "core/registry.h"
 #include "economy/currency_manager.h"
-#include "economy/upgrade_manager.h"
 #include "engine/log.h"
+#include "truck/upgrade_manager.h"
 #include "ui/currency_ui.h"
 #include "ui/ui_bar.h"
 

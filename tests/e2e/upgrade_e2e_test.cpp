@@ -24,7 +24,6 @@
 #include "core/level_manager.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
-#include "economy/upgrade_manager.h"
 #include "engine/physics.h"
 #include "persistence/save_handler.h"
 #include "street/bin.h"
@@ -41,6 +40,7 @@
 #include "truck/sucker.h"
 #include "truck/truck.h"
 #include "truck/truck_run.h"
+#include "truck/upgrade_manager.h"
 #include "truck/vacuum.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "content/content.h"
 #include "core/level_manager.h"
 #include "economy/currency_manager.h"
-#include "economy/upgrade_manager.h"
 #include "support/harness.h"
+#include "truck/upgrade_manager.h"
 
 class UpgradeStreet : public ::testing::Test {
  protected:

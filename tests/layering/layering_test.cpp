@@ -30,28 +30,12 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
       {"street", {"core", "debug", "economy"}},
       {"truck", {"core", "debug", "economy", "street"}},
       {"presentation", {"core"}},
-      {"ui", {"core", "economy", "persistence", "street"}},
+      {"ui", {"core", "economy", "persistence", "street", "truck"}},
       // 3. the street controller on top
       {"control",
        {"core", "debug", "street", "truck", "economy", "persistence", "presentation", "ui"}},
   };
   return layers;
-}
-
-// Includes against the layers that are still to be broken up, each as "file -> include". They
-// are allowed here and nowhere else; the check fails on any other crossing, and on an entry
-// that no longer occurs, so this list only ever shrinks.
-const std::set<std::string>& KnownCrossings() {
-  static const std::set<std::string> crossings = {
-      // The upgrade manager applies upgrades to the truck's parts and the bins.
-      "src/economy/upgrade_manager.cpp -> street/bin.h",
-      "src/economy/upgrade_manager.cpp -> street/sticker_manager.h",
-      "src/economy/upgrade_manager.cpp -> truck/magnet_arm.h",
-      "src/economy/upgrade_manager.cpp -> truck/sucker.h",
-      "src/economy/upgrade_manager.cpp -> truck/truck.h",
-      "src/economy/upgrade_manager.cpp -> truck/vacuum.h",
-  };
-  return crossings;
 }
 
 struct Include {
@@ -96,11 +80,8 @@ bool PublicEngineHeader(const std::string& target) {
   return target.rfind("engine/", 0) == 0 && target.find('/', 7) == std::string::npos;
 }
 
-// Every include against the layers under `root`, as "file: includes target (why)", except the
-// `allowed` crossings ("file -> include"), which go to `seen` when found.
-std::vector<std::string> LayerViolations(const fs::path& root,
-                                         const std::set<std::string>& allowed = {},
-                                         std::set<std::string>* seen = nullptr) {
+// Every include against the layers under `root`, as "file: includes target (why)".
+std::vector<std::string> LayerViolations(const fs::path& root) {
   std::vector<std::string> bad;
   auto report = [&](const Include& inc, const std::string& why) {
     bad.push_back(inc.file + ": includes \"" + inc.target + "\" (" + why + ")");
@@ -128,11 +109,6 @@ std::vector<std::string> LayerViolations(const fs::path& root,
       if (part == "engine") {
         report(inc, "game code sees the engine only through src/engine/*.h");
       } else if (!layer->second.count(part)) {
-        const std::string crossing = inc.file + " -> " + inc.target;
-        if (allowed.count(crossing)) {
-          if (seen) seen->insert(crossing);
-          continue;
-        }
         report(inc, folder + " may not include " + part +
                         "; call up through the event bus, a signal or an interface it owns");
       }
@@ -142,13 +118,7 @@ std::vector<std::string> LayerViolations(const fs::path& root,
 }
 
 TEST(Layering, IncludesPointOneWay) {
-  std::set<std::string> seen;
-  const std::vector<std::string> bad =
-      LayerViolations(KERBSIDE_SOURCE_DIR, KnownCrossings(), &seen);
-  for (const std::string& line : bad) ADD_FAILURE() << line;
-  for (const std::string& crossing : KnownCrossings())
-    if (!seen.count(crossing))
-      ADD_FAILURE() << crossing << " is gone: remove it from KnownCrossings";
+  for (const std::string& line : LayerViolations(KERBSIDE_SOURCE_DIR)) ADD_FAILURE() << line;
 }
 
 // The check itself: a small tree with one include of each wrong kind and allowed ones beside them.

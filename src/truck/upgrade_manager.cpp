@@ -1,4 +1,4 @@
-#include "economy/upgrade_manager.h"
+#include "truck/upgrade_manager.h"
 
 #include <algorithm>
 #include <charconv>
