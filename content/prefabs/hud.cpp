@@ -171,17 +171,17 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
 
 // Claw, magnet and auto down the left edge; the upgrades show them once they are bought.
 void AddArmButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
-  struct Spec {
+  struct ArmButton {
     const char* name;
     const char* label;
     int arm;  // -1: the auto switch
   };
-  const Spec specs[] = {
+  const ArmButton buttons[] = {
       {"ArmButtonClaw", "Claw", 0}, {"ArmButtonMagnet", "Magnet", 1}, {"AutoButton", "Auto", -1}};
   UpgradeManager* upgrades = scene.FindObjectOfType<UpgradeManager>(true);
   // Below the cash counter and the frenzy bar's place.
   float y = -kMargin - 120 - 20 - 120 - 20;
-  for (const Spec& s : specs) {
+  for (const ArmButton& s : buttons) {
     ButtonParts b = RoundButton(scene, s.name, hud,
                                 {.anchorMin = {0, 1},
                                  .anchorMax = {0, 1},
