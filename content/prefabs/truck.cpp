@@ -14,6 +14,7 @@
 #include "engine/scene.h"
 #include "street/trash_collect.h"
 #include "truck/arm_spring_override.h"
+#include "truck/auto_pilot.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -468,6 +469,30 @@ void AddAttachments(Scene& scene, GameObject& root, Truck& truck) {
   AddBackboard(scene, root, truck);
 }
 
+// The auto pilot's sensor stands on the bin line at the height of a bin's middle and looks ahead
+// along the street. The pilot lowers once the sensor has passed a bin, and the truck, which only
+// rolls to a stop, coasts on by about this much: so the sensor leads the claw by it, and the claw
+// comes down around the bin.
+constexpr float kSensorLead = 1.1f;
+
+void AddAutoPilot(Scene& scene, GameObject& root, Truck& truck) {
+  GameObject* sensor = Child(scene, "AutoPilotSensor", root.transform(),
+                             {kTruckArmX - kSensorLead, 0.6f, kTruckClawReach});
+  // Forward (local +z) turned to the street's forward, -x.
+  sensor->transform().SetLocalRotation(glm::angleAxis(glm::radians(-90.0f), Vector3(0, 1, 0)));
+  auto* pilot = root.AddComponent<AutoPilot>();
+  pilot->truck = &truck;
+  pilot->sensor = &sensor->transform();
+  pilot->binMask = LayerMask::GetMask({"Bin"});
+  // The overdamped arm trails a moving target by about half a second's travel: the claw closes
+  // slowly enough that it is down around the bin before the fingers meet it.
+  pilot->LowerTime = 2.5f;
+  pilot->GrabTime = 3.5f;
+  pilot->CollectTime = 6.0f;
+  pilot->ReplaceTime = 2.5f;
+  pilot->ResetTime = 1.5f;
+}
+
 void AddFrenzySparkles(Scene& scene, GameObject& root) {
   GameObject* fx = Child(scene, "FrenzySparkles", root.transform(), {0, kBackTop + 0.2f, 0});
   fx->transform().SetLocalRotation(Math::Euler(-90, 0, 0));
@@ -523,6 +548,7 @@ GameObject* SpawnTruck(Scene& scene, const TruckDef& def) {
       &Child(scene, "EngineLocator", root->transform(), {-2.3f, kCabTop, 0})->transform();
   truck->hatSpawn = &Child(scene, "HatSpawn", root->transform(), {-2.3f, kCabTop, 0})->transform();
   truck->birdFlyPoints = &Child(scene, "BirdFlyPoints", root->transform(), {0, 5, 0})->transform();
+  AddAutoPilot(scene, *root, *truck);
   root->SetLayerRecursively(root->layer());
   scene.EndBuild();
   return root;

@@ -10,6 +10,7 @@
 #include "street/bin.h"
 #include "street/sticker_manager.h"
 #include "street/trash_collect.h"
+#include "truck/auto_pilot.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
@@ -51,8 +52,7 @@ void Truck::Awake() {
 }
 
 void Truck::Start() {
-  // MISSING(auto pilot): the finish and the tutorial drive the truck themselves.
-  LogMissing("auto pilot", "the truck has no auto pilot; only the levers drive it");
+  autoPilot = GetComponent<AutoPilot>();
   _transform = &transform();
 }
 
@@ -72,9 +72,12 @@ void Truck::Update() {
 void Truck::FixedUpdate() {
   if (M::canInteract) {
     if (LeverControl* levers = RequireLevers()) {
-      ManualMovement();
-      MoveArm(LeverToUnit(levers->levers[LeverControl::kArm]));
-      MoveClaw(LeverToUnit(levers->levers[LeverControl::kClaw]));
+      const AutoPilot* pilot = autoPilot.get();
+      if (!pilot || !pilot->DriveActive) ManualMovement();
+      if (!pilot || !pilot->CollectActive) {
+        MoveArm(LeverToUnit(levers->levers[LeverControl::kArm]));
+        MoveClaw(LeverToUnit(levers->levers[LeverControl::kClaw]));
+      }
     }
     MoveTruck();
   } else if (autoDrive) {
@@ -282,12 +285,18 @@ void Truck::MoveClaw(float value) {
   TutorialSectionMissing();
 }
 
+bool Truck::PilotDrives() const {
+  return autoPilot && autoPilot->DriveActive;
+}
+
 void Truck::DriveOn() {
+  if (PilotDrives()) return;
   _driveValue = 0;
   _driveTruck = true;
 }
 
 void Truck::DriveOff() {
+  if (PilotDrives()) return;
   _driveTruck = false;
 }
 

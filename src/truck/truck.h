@@ -22,6 +22,7 @@
 #include "engine/render.h"
 #include "engine/scene.h"
 
+class AutoPilot;
 class ClawJoints;
 class LeverControl;
 class MagnetArm;
@@ -86,6 +87,8 @@ class Truck : public Component, public TruckEffects {
   static float DriveForceX(float driveValue, float force) { return -force * driveValue * 0.02f; }
   float driveValue() const { return _driveValue; }
   bool driveTruck() const { return _driveTruck; }
+  // The auto pilot takes and hands back the drive input.
+  void SetDriveTruck(bool value) { _driveTruck = value; }
   const Vector3& clawTarget() const { return _clawTarget; }
   Rigidbody* body() const { return _truckRB.get(); }
 
@@ -98,6 +101,7 @@ class Truck : public Component, public TruckEffects {
   float ClawMax = 0.5f;  // finger travel, joint target units
   float minimumX = 0;
   bool autoDrive = false;
+  Ref<AutoPilot> autoPilot;  // the auto pilot on this object, found on the first frame
   Ref<Sucker> sucker;
   Ref<MagnetArm> magnetArm;
   std::vector<Ref<GameObject>> clawColliders;
@@ -119,6 +123,8 @@ class Truck : public Component, public TruckEffects {
  private:
   void SetTruckTypeAndStickers();
   void SetupMats();
+  // The auto pilot drives, so the drive lever is ignored.
+  bool PilotDrives() const;
   // The lever input, or null (logged once per truck).
   LeverControl* RequireLevers();
 

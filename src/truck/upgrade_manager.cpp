@@ -17,6 +17,7 @@
 #include "engine/prefs.h"
 #include "street/bin.h"
 #include "street/sticker_manager.h"
+#include "truck/auto_pilot.h"
 #include "truck/magnet_arm.h"
 #include "truck/sucker.h"
 #include "truck/truck.h"
@@ -250,10 +251,7 @@ void UpgradeManager::UpgradeEffect(Upgrade& u, bool fx) {
       break;
     case UpgradeTypes::AutoDrive:
     case UpgradeTypes::AutoMagnet:
-      if (u.Level() > 0)
-        WarnOnce("pilot-level", Str("UpgradeManager: ", ToName(u.upgradeType), " level ", u.Level(),
-                                    " is bought and kept, but the auto pilot that "
-                                    "uses it is not built yet"));
+      // Bought and kept; the automatic mode comes with the arm's top level instead.
       break;
     case UpgradeTypes::Birds:
       ApplyBirds(u);
@@ -360,30 +358,40 @@ bool UpgradeManager::IsAutoAvailable() const {
   return u && u->IsMaxed();
 }
 
+AutoPilot* UpgradeManager::Pilot() const {
+  return truck ? truck->GetComponent<AutoPilot>() : nullptr;
+}
+
+bool UpgradeManager::autoActive() const {
+  const AutoPilot* pilot = Pilot();
+  return pilot && pilot->Active();
+}
+
 void UpgradeManager::TurnOnAuto() {
-  if (magnetArm) {
-    magnetArm->magnetEnabled = true;
-    if (auto* field = magnetArm->GetComponent<SphereCollider>())
-      field->set_radius(kAutoMagnetRadius);
-  }
-  autoActive_ = true;
-  WarnOnce("pilot",
-           "UpgradeManager: the automatic mode is on, but the auto pilot is not built "
-           "yet; the levers still work the truck");
+  SwitchAuto(true);
 }
 
 void UpgradeManager::TurnOffAuto() {
+  SwitchAuto(false);
+}
+
+void UpgradeManager::SwitchAuto(bool on) {
+  // Either way the magnet is back on with its wide field; the pilot narrows it while lowering.
   if (magnetArm) {
     magnetArm->magnetEnabled = true;
     if (auto* field = magnetArm->GetComponent<SphereCollider>())
       field->set_radius(kAutoMagnetRadius);
   }
-  autoActive_ = false;
+  if (AutoPilot* pilot = Pilot())
+    pilot->SetActive(on);
+  else if (on)
+    WarnOnce("pilot",
+             "UpgradeManager: the truck has no AutoPilot; the automatic mode drives nothing");
 }
 
 void UpgradeManager::ToggleAutoClaw() {
   if (IsAutoAvailable()) {
-    if (autoActive_)
+    if (autoActive())
       TurnOffAuto();
     else
       TurnOnAuto();
@@ -436,8 +444,10 @@ void UpgradeManager::SetupAutoButton() {
     autoButton->SetActive(shown);
   else if (shown)
     WarnNoButton("AutoButton");
-  if (autoImages[0]) autoImages[0]->SetActive(autoActive_);
-  if (autoImages[1]) autoImages[1]->SetActive(!autoActive_);
+  const AutoPilot* pilot = Pilot();
+  const bool collecting = pilot && pilot->CollectActive;
+  if (autoImages[0]) autoImages[0]->SetActive(collecting);
+  if (autoImages[1]) autoImages[1]->SetActive(!collecting);
 }
 
 void UpgradeManager::SetupArmButtons() {

@@ -12,8 +12,10 @@
 // the player cannot afford, of an upgrade already at its maximum level, or of a type the truck
 // has no upgrade of, changes nothing and returns 0.
 //
-// Not built yet, each a warning once per run when it would act: the auto pilot (the automatic
-// mode, AutoDrive, AutoMagnet), the birds, the HUD's arm and auto buttons, the upgrade sounds
+// The automatic mode is the truck's AutoPilot, available at the chosen arm's top level; the
+// AutoDrive and AutoMagnet upgrades are bought and kept but change nothing themselves.
+//
+// Not built yet, each a warning once per run when it would act: the birds, the upgrade sounds
 // and haptic pulses, the analytics upgrade event and the tutorial's upgrade steps.
 #pragma once
 
@@ -30,6 +32,7 @@
 #include "engine/scene.h"
 #include "engine/signal.h"
 
+class AutoPilot;
 class MagnetArm;
 class Truck;
 class Vacuum;
@@ -83,7 +86,8 @@ class UpgradeManager : public Component {
   void TurnOffAuto();
   // The chosen arm's upgrade is at its maximum level.
   bool IsAutoAvailable() const;
-  bool autoActive() const { return autoActive_; }
+  // The truck's auto pilot is on.
+  bool autoActive() const;
 
   // Makes every live bin of the street liftable or not for the claw level and the arm chosen.
   void ChangeBinMass();
@@ -130,6 +134,8 @@ class UpgradeManager : public Component {
   void ApplyVacuum(const Upgrade& u);
   void ApplyBirds(const Upgrade& u);
   bool MagnetChosen() const;
+  AutoPilot* Pilot() const;
+  void SwitchAuto(bool on);
   int LevelOf(UpgradeTypes type) const;
   void FindButtons();
   void WarnNoButton(const char* name);
@@ -141,6 +147,5 @@ class UpgradeManager : public Component {
   static inline std::vector<std::pair<UpgradeTypes, int>> startingLevels_;
   std::vector<ScopedConnection> connections_;
   std::set<std::string> warned_;
-  bool autoActive_ = false;
   bool buttonsSearched_ = false;
 };

@@ -32,6 +32,7 @@
 #include "street_e2e.h"
 #include "support/harness.h"
 #include "support/levers.h"
+#include "truck/auto_pilot.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -328,6 +329,10 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
     EXPECT_EQ(TheTruck().armType, ArmType::Magnet) << "the top level chooses the magnet";
     EXPECT_EQ(magnet.binLimit, 2) << "at most two";
     EXPECT_TRUE(Upgrades().autoActive()) << "and its automatic mode";
+    EXPECT_TRUE(TheTruck().autoPilot->CollectActive) << "the auto pilot works the arm";
+    // The player presses the auto button to work the magnet with the levers again.
+    Upgrades().PressedAuto();
+    ASSERT_FALSE(Upgrades().autoActive());
     ClearTheKerb(*game);
     // A special bin is carried up but never turned over: past 3.8 m the magnet lets it fall.
     GameObject* tv = game->scene().Instantiate(
@@ -396,7 +401,9 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
     EXPECT_FALSE(skip->IsLiftable) << "no claw lifts a skip";
     EXPECT_TRUE(Upgrades().IsAutoAvailable());
     EXPECT_TRUE(Upgrades().autoActive());
-    EXPECT_EQ(game->log().Count(LogLevel::Warning, "the auto pilot is not built yet"), 1);
+    EXPECT_TRUE(TheTruck().autoPilot->DriveActive) << "the auto pilot drives";
+    Upgrades().PressedAuto();
+    ASSERT_FALSE(Upgrades().autoActive());
   }
   ClearTheKerb(*game);
 
@@ -445,14 +452,15 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
     EXPECT_GT(collected[1], collected[0]);
   }
 
-  // [AutoDrive, AutoMagnet, Birds] Bought and kept; what uses them is not built yet, and the
-  // log says so once.
+  // [AutoDrive, AutoMagnet, Birds] Bought and kept; the first two change nothing themselves
+  // (the automatic mode comes with the arm's top level); what uses the birds is not built yet,
+  // and the log says so once.
   BuyLevel(UpgradeTypes::AutoDrive);
   BuyLevel(UpgradeTypes::AutoMagnet);
+  EXPECT_FALSE(Upgrades().autoActive());
   BuyLevel(UpgradeTypes::Birds);
   BuyLevel(UpgradeTypes::Birds);
   for (int i = 0; i < 4; ++i) Upgrades().AttemptUpgradePurchase(UpgradeTypes::Birds, false);
-  EXPECT_EQ(game->log().Count(LogLevel::Warning, "auto pilot that uses it is not built yet"), 1);
   EXPECT_EQ(game->log().Count(LogLevel::Warning, "the truck has no birds yet"), 1);
   EXPECT_EQ(game->log().Count(LogLevel::Error, ""), 0);
 
