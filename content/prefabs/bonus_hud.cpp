@@ -13,6 +13,7 @@
 #include "ui/hud.h"
 #include "ui/ui_bar.h"
 
+using ui_pieces::Localise;
 using ui_pieces::Plate;
 using ui_pieces::StretchedLabel;
 
@@ -61,8 +62,9 @@ void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
                                          .pivot = {0.5f, 1},
                                          .position = {0, -6},
                                          .size = {-40, 70}});
-  StretchedLabel(scene, "FrenzyText", title->transform(), "FRENZY x2", 52, {1, 0.9f, 0.3f, 1},
-                 TextAnchor::MiddleLeft);
+  Text* frenzyText = StretchedLabel(scene, "FrenzyText", title->transform(), "", 52,
+                                    {1, 0.9f, 0.3f, 1}, TextAnchor::MiddleLeft);
+  Localise(frenzyText->gameObject(), Tamsor::LocIDs::Frenzy_Title);
   Text* reward = StretchedLabel(scene, "RewardText", title->transform(), "", 52, {1, 1, 1, 1},
                                 TextAnchor::MiddleRight);
   auto* uiBar = bar->gameObject().AddComponent<UIBar>();
@@ -111,8 +113,9 @@ void AddBonusMoney(Scene& scene) {
   RectTransform* title = CreateUIObject(
       scene, "BonusText", &root->transform(),
       {.anchorMin = {0, 1}, .anchorMax = {1, 1}, .pivot = {0.5f, 1}, .size = {0, 60}});
-  StretchedLabel(scene, "Label", title->transform(), "BONUS", 54, {1, 0.85f, 0.2f, 1},
-                 TextAnchor::MiddleCenter);
+  Text* bonus = StretchedLabel(scene, "Label", title->transform(), "", 54, {1, 0.85f, 0.2f, 1},
+                               TextAnchor::MiddleCenter);
+  Localise(bonus->gameObject(), Tamsor::LocIDs::Bonus_Title);
   RectTransform* content = CreateUIObject(
       scene, "Content", &root->transform(),
       {.anchorMin = {0, 0}, .anchorMax = {1, 0}, .pivot = {0.5f, 0}, .size = {0, 120}});

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 
+#include "content/prefabs/ui_pieces.h"
 #include "engine/ui.h"
 #include "ui/truck_cosmetic_ui.h"
 
@@ -212,7 +213,9 @@ CellUI* BuildCell(Scene& scene, Transform& parent, const char* name) {
 
   Image* tag =
       Card(scene, "Selected", t, {.position = {0, 128}, .size = {170, 56}}, {0.2f, 0.75f, 0.3f, 1});
-  Label(scene, "Worn", tag->transform(), {.size = {170, 56}}, "WORN", 36);
+  ui_pieces::Localise(
+      Label(scene, "Worn", tag->transform(), {.size = {170, 56}}, "", 36)->gameObject(),
+      Tamsor::LocIDs::Cell_Worn);
   cell->selectedOverlay = &tag->gameObject();
 
   auto* button = root->gameObject().AddComponent<Button>();

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "content/prefabs/cash_counter.h"
+#include "content/prefabs/ui_pieces.h"
 #include "control/control_garbage.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
@@ -48,6 +49,14 @@ Text* Label(Scene& scene, const char* name, Transform& parent, std::string conte
   text->style.minSize = size * 0.5f;
   text->style.maxSize = size;
   text->style.wrap = false;
+  return text;
+}
+
+// A label showing a row of the string table in the current language.
+Text* Label(Scene& scene, const char* name, Transform& parent, Tamsor::LocIDs row, float size,
+            const Color& color = kText) {
+  Text* text = Label(scene, name, parent, std::string(), size, color);
+  ui_pieces::Localise(text->gameObject(), row);
   return text;
 }
 
@@ -141,7 +150,7 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
                                 .position = {-kMargin, top},
                                 .size = {260, 120}},
                                kButton);
-  Label(scene, "Label", up.face->transform(), "Upgrade", 48);
+  Label(scene, "Label", up.face->transform(), Tamsor::LocIDs::HUD_Upgrade, 48);
   ui.upgradeReadyIndicator = Badge(scene, up);
   up.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui)] {
     if (h) h->UpgradePressed();
@@ -162,7 +171,7 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
                                  .position = {-kMargin, top - 150},
                                  .size = {260, 120}},
                                 kButtonDark);
-  Label(scene, "Label", map.face->transform(), "Map", 48);
+  Label(scene, "Label", map.face->transform(), Tamsor::LocIDs::HUD_Map, 48);
   ui.mapReadyIndicator = Badge(scene, map);
   map.button->onAnimFinish.Connect([] {
     if (PanelManager* panels = PanelManager::Instance.get()) panels->Transition(PanelID::Map);
@@ -173,11 +182,12 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
 void AddArmButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
   struct ArmButton {
     const char* name;
-    const char* label;
+    Tamsor::LocIDs label;
     int arm;  // -1: the auto switch
   };
-  const ArmButton buttons[] = {
-      {"ArmButtonClaw", "Claw", 0}, {"ArmButtonMagnet", "Magnet", 1}, {"AutoButton", "Auto", -1}};
+  const ArmButton buttons[] = {{"ArmButtonClaw", Tamsor::LocIDs::HUD_Claw, 0},
+                               {"ArmButtonMagnet", Tamsor::LocIDs::HUD_Magnet, 1},
+                               {"AutoButton", Tamsor::LocIDs::HUD_Auto, -1}};
   UpgradeManager* upgrades = scene.FindObjectOfType<UpgradeManager>(true);
   // Below the cash counter and the frenzy bar's place.
   float y = -kMargin - 120 - 20 - 120 - 20;
@@ -255,7 +265,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
                                          .pivot = {0.5f, 1},
                                          .position = {0, -50},
                                          .size = {-60, 140}});
-  Label(scene, "Text", title->transform(), "Paused", 110, kAccent);
+  Label(scene, "Text", title->transform(), Tamsor::LocIDs::Pause_Title, 110, kAccent);
   RectTransform* hint = CreateUIObject(scene, "Hint", &card->transform(),
                                        {.anchorMin = {0, 0},
                                         .anchorMax = {1, 0},
@@ -263,7 +273,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
                                         .position = {0, 60},
                                         .size = {-60, 150}});
   Paint(hint->gameObject(), kButton, 40);
-  Label(scene, "Text", hint->transform(), "Tap to resume", 60);
+  Label(scene, "Text", hint->transform(), Tamsor::LocIDs::Pause_Resume, 60);
 
   resume->onAnimFinish.Connect([] {
     if (ControlGarbage* control = M::conG.get()) control->Unpause();
@@ -283,7 +293,8 @@ Vector3 MainCameraProjection(const Vector3& world) {
 
 // A world-space label on a dark plate, 1 canvas unit = 1 cm, so it reads as a sign over the
 // street about 3 m wide.
-GameObject* BuildPopup(Scene& scene, const char* name, const char* text, const Color& color,
+// `row` is the popup's fixed text; None for an amount written when it is shown.
+GameObject* BuildPopup(Scene& scene, const char* name, Tamsor::LocIDs row, const Color& color,
                        bool good) {
   GameObject* root = scene.CreateObject(name);
   auto* popup = root->AddComponent<UIPopup>();
@@ -295,7 +306,9 @@ GameObject* BuildPopup(Scene& scene, const char* name, const char* text, const C
   canvas->renderMode = RenderMode::WorldSpace;
   canvas->worldToScreen = MainCameraProjection;
   Paint(canvasRect->gameObject(), {0.05f, 0.07f, 0.06f, 0.72f}, 40);
-  Text* label = Label(scene, "Label", canvasRect->transform(), text, 84);
+  Text* label = row == Tamsor::LocIDs::None
+                    ? Label(scene, "Label", canvasRect->transform(), std::string(), 84)
+                    : Label(scene, "Label", canvasRect->transform(), row, 84);
   label->color = color;
   popup->textDisplay = label;
   return root;
@@ -303,17 +316,20 @@ GameObject* BuildPopup(Scene& scene, const char* name, const char* text, const C
 }  // namespace
 
 Prefab MoneyPopupPrefab() {
-  return {"MoneyPopup", [](Scene& s) { return BuildPopup(s, "MoneyPopup", "", kText, false); }};
+  return {"MoneyPopup",
+          [](Scene& s) { return BuildPopup(s, "MoneyPopup", Tamsor::LocIDs::None, kText, false); }};
 }
 
 Prefab PenaltyPopupPrefab() {
-  return {"PenaltyPopup",
-          [](Scene& s) { return BuildPopup(s, "PenaltyPopup", "", kPenalty, false); }};
+  return {"PenaltyPopup", [](Scene& s) {
+            return BuildPopup(s, "PenaltyPopup", Tamsor::LocIDs::None, kPenalty, false);
+          }};
 }
 
 Prefab CannotLiftPopupPrefab() {
   return {"CannotLiftPopup", [](Scene& s) {
-            GameObject* g = BuildPopup(s, "CannotLiftPopup", "Too heavy!", kAccent, false);
+            GameObject* g =
+                BuildPopup(s, "CannotLiftPopup", Tamsor::LocIDs::Popup_TooHeavy, kAccent, false);
             // A longer message than an amount: a wider plate.
             if (Transform* t = g->transform().Find("Text"))
               t->gameObject().GetComponent<RectTransform>()->SetSizeDelta({440, 110});

@@ -3,6 +3,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "content/prefabs/ui_pieces.h"
 #include "engine/text.h"
 #include "engine/time.h"
 
@@ -31,11 +32,11 @@ class TitleFade : public Component {
 constexpr Vector2 kShadowOffset{3, -3};
 constexpr Color kShadow{0.05f, 0.07f, 0.06f, 0.85f};
 
-void AddLine(Scene& scene, Transform& parent, const char* name, const std::string& content,
+void AddLine(Scene& scene, Transform& parent, const char* name, Tamsor::LocIDs row,
              const TextStyle& style, Vector2 offset, Vector2 size) {
   auto place = [&](GameObject* g, const Color& color, Vector2 shift) {
     auto* text = g->AddComponent<ScreenText>();
-    text->text = content;
+    ui_pieces::Localise(*g, row);
     text->style = style;
     text->style.color = color;
     text->screenAnchor = TextAnchor::UpperCenter;
@@ -54,15 +55,14 @@ void AddLine(Scene& scene, Transform& parent, const char* name, const std::strin
 void AddTitleText(Scene& scene) {
   EnsureScreenTextService(scene.engine());
   GameObject* title = scene.CreateObject("Title Text");
-  AddLine(scene, title->transform(), nullptr, "Kerbside",
+  AddLine(scene, title->transform(), nullptr, Tamsor::LocIDs::Title_Name,
           TextStyle{.fontSize = 72,
                     .color = {1, 1, 1, 1},
                     .alignment = TextAnchor::UpperCenter,
                     .bold = true},
           {0, -110}, {500, 110});  // below the cash counter
   // Best fit keeps the line whole on the narrow portrait window.
-  AddLine(scene, title->transform(), "Title Subtitle",
-          "Lift the bins, tip the rubbish, earn the cash",
+  AddLine(scene, title->transform(), "Title Subtitle", Tamsor::LocIDs::Title_Subtitle,
           TextStyle{.fontSize = 32,
                     .color = {1, 0.97f, 0.86f, 1},
                     .alignment = TextAnchor::UpperCenter,

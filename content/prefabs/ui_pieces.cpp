@@ -26,4 +26,10 @@ Image* Plate(GameObject& g, std::shared_ptr<Sprite> sprite, const Color& color) 
   return image;
 }
 
+Tamsor::UILocLabelText* Localise(GameObject& labelObject, Tamsor::LocIDs row) {
+  auto* label = labelObject.AddComponent<Tamsor::UILocLabelText>();
+  label->csvLineNo = static_cast<int>(row);
+  return label;
+}
+
 }  // namespace ui_pieces

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "content/prefabs/cosmetic_cells.h"
+#include "content/prefabs/ui_pieces.h"
 #include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -190,8 +191,10 @@ GameObject* BuildUpgradeMenu(Scene& scene) {
 
   Image* card = Plate(scene, "Card", r, {.position = {0, -20}, .size = {1020, 1600}}, kCard, true);
   Transform& c = card->transform();
-  Label(scene, "Title", c, {.position = {0, 730}, .size = {700, 100}}, "UPGRADES", 72,
-        {1, 1, 1, 1});
+  ui_pieces::Localise(
+      Label(scene, "Title", c, {.position = {0, 730}, .size = {700, 100}}, "", 72, {1, 1, 1, 1})
+          ->gameObject(),
+      Tamsor::LocIDs::Upgrades_Title);
 
   auto* menu = root->gameObject().AddComponent<UpgradeMenuUI>();
   RectTransform* tabs =
@@ -213,9 +216,10 @@ GameObject* BuildUpgradeMenu(Scene& scene) {
   column->spacing = 20;
   column->childAlignment = {0.5f, 1};
   menu->upgradeHolder = &rows->transform();
-  menu->hatWarning = &Label(scene, "HatWarning", c, {.position = {0, -720}, .size = {900, 60}},
-                            "Win hats from prizes and chests", 34, {1, 0.85f, 0.4f, 1})
-                          ->gameObject();
+  Text* hatWarning = Label(scene, "HatWarning", c, {.position = {0, -720}, .size = {900, 60}}, "",
+                           34, {1, 0.85f, 0.4f, 1});
+  ui_pieces::Localise(hatWarning->gameObject(), Tamsor::LocIDs::Upgrades_HatWarning);
+  menu->hatWarning = &hatWarning->gameObject();
 
   menu->upgradeSelectorPrefab = BuildTab;
   menu->skinUiPrefab = BuildSkinCell;

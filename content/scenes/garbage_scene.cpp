@@ -19,6 +19,7 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
+#include "localisation/loc_manager.h"
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
 #include "presentation/camera_follow.h"
@@ -160,6 +161,8 @@ void AddRouteGenerator(Scene& scene) {
 
 // The street scene: one run of the game.
 void BuildGarbageScene(Scene& scene) {
+  // First: every screen's labels take their texts from it when they are enabled.
+  scene.CreateObject("LocManager")->AddComponent<Tamsor::LocManager>();
   AddCameras(scene);
   AddDebugManager(scene);
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();

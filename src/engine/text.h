@@ -37,6 +37,9 @@ enum class TextAnchor {
   LowerRight
 };
 
+// Which way a paragraph runs. Auto: right to left when its first strong character is Arabic.
+enum class TextDirection { Auto, LeftToRight, RightToLeft };
+
 // Which regional face Han characters use.
 enum class CjkLanguage { Auto, Japanese, Korean, ChineseSimplified, ChineseTraditional };
 
@@ -51,6 +54,7 @@ struct TextStyle {
   bool bold = false;
   bool richText = false;                        // <color=#rrggbb[aa]>, <b>, <size=N> tags, nestable
   CjkLanguage cjkLanguage = CjkLanguage::Auto;  // Auto: the engine's language (see above)
+  TextDirection direction = TextDirection::Auto;
 
   bool operator==(const TextStyle&) const = default;
 };
@@ -69,6 +73,8 @@ struct TextLayout {
   Vector2 size{0, 0};              // extent of the laid-out text
   float fontSize = 0;              // the size used (after best fit)
   bool rightToLeft = false;        // the paragraph direction that was detected
+  // Characters that no loaded font has a glyph for (they show as the font's empty box).
+  int missingGlyphs = 0;
 };
 
 // The font files, one per face. Defaults are the Noto fonts of the Debian packages.

@@ -23,9 +23,10 @@ class UpgradeStreet : public ::testing::Test {
     namespace fs = std::filesystem;
     const fs::path source = fs::path(KERBSIDE_SOURCE_ASSETS) / "Resources";
     fs::create_directories(fs::path(assets) / "Resources");
-    for (const char* folder : {"Levels", "Stages", "Skins", "Hats"})
+    for (const char* folder : {"Levels", "Stages", "Skins", "Hats", "FontOverrides"})
       fs::copy(source / folder, fs::path(assets) / "Resources" / folder,
                fs::copy_options::recursive);
+    fs::copy(source / "Loc_Strings.csv", fs::path(assets) / "Resources" / "Loc_Strings.csv");
     fs::create_directories(fs::path(assets) / "Resources" / "Upgrades");
     setenv("KERBSIDE_ASSETS", assets.c_str(), 1);
   }

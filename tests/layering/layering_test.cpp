@@ -30,10 +30,12 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
       {"street", {"core", "debug", "economy"}},
       {"truck", {"core", "debug", "economy", "street"}},
       {"presentation", {"core"}},
-      {"ui", {"core", "economy", "persistence", "street", "truck"}},
+      {"localisation", {"core"}},
+      {"ui", {"core", "economy", "localisation", "persistence", "street", "truck"}},
       // 3. the street controller on top
       {"control",
-       {"core", "debug", "street", "truck", "economy", "persistence", "presentation", "ui"}},
+       {"core", "debug", "street", "truck", "economy", "localisation", "persistence",
+        "presentation", "ui"}},
   };
   return layers;
 }

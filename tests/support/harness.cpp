@@ -24,6 +24,7 @@ TestGame::TestGame(Options options) {
   config.seed = options.seed;
   config.dataDir = dataDir_;
   engine_ = std::make_unique<Engine>(config);
+  device_ = engine_->AddService(std::make_unique<TestDevice>());
   if (options.registerContent) options.registerContent(*engine_);
 }
 

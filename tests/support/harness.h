@@ -14,9 +14,24 @@
 #include <memory>
 #include <string>
 
+#include "engine/device.h"
 #include "engine/engine.h"
 #include "engine/log.h"
 #include "engine/math.h"
+
+// The desktop a test runs on: English unless the test says otherwise, whatever the machine's
+// locale; web addresses are recorded, never handed to a browser.
+class TestDevice : public DeviceService {
+ public:
+  std::vector<std::string> locales{"en_US"};
+  std::vector<std::string> opened;
+  std::vector<std::string> PreferredLocales() override { return locales; }
+  bool OpenURL(const std::string& url) override {
+    if (!IsWebAddress(url)) return DeviceService::OpenURL(url);  // refused, with its error line
+    opened.push_back(url);
+    return true;
+  }
+};
 
 class TestGame {
  public:
@@ -33,6 +48,7 @@ class TestGame {
   Engine& engine() { return *engine_; }
   Scene& scene() { return engine_->scene(); }
   LogCapture& log() { return log_; }
+  TestDevice& device() { return *device_; }
   const std::string& dataDir() const { return dataDir_; }
 
   // Builds a scene from a builder function, as a registered scene would be (one build batch).
@@ -51,6 +67,7 @@ class TestGame {
   std::string dataDir_;
   bool ownsDataDir_ = false;
   std::unique_ptr<Engine> engine_;
+  TestDevice* device_ = nullptr;
 };
 
 // One finger on the screen, moved the way a player's is: every gesture injects its touches and

@@ -134,6 +134,12 @@ int FontSet::Width(const RunFont& run, const std::string& utf8) {
   return w;
 }
 
+bool FontSet::Provides(Face face, char32_t c) {
+  if (!Load()) return false;
+  TTF_Font* font = fonts_[Index(served_[Index(face)])];
+  return font && TTF_GlyphIsProvided32(font, static_cast<Uint32>(c));
+}
+
 SDL_Surface* FontSet::Render(const RunFont& run, const std::string& utf8) {
   TTF_Font* font = Prepare(run);
   if (!font || utf8.empty()) return nullptr;

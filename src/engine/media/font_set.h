@@ -53,6 +53,8 @@ class FontSet {
   FontMetrics Metrics(const RunFont& run);
   // Advance width of the shaped text, pixels.
   int Width(const RunFont& run, const std::string& utf8);
+  // Whether the face that serves `face` has a glyph for the character.
+  bool Provides(Face face, char32_t c);
   // White text with coverage in alpha, ARGB8888; null on failure. The caller frees it.
   SDL_Surface* Render(const RunFont& run, const std::string& utf8);
 

@@ -319,6 +319,11 @@ bool DetectRightToLeft(const std::vector<StyledSpan>& spans) {
   return false;
 }
 
+bool RightToLeft(const TextStyle& style, const std::vector<StyledSpan>& spans) {
+  if (style.direction == TextDirection::Auto) return DetectRightToLeft(spans);
+  return style.direction == TextDirection::RightToLeft;
+}
+
 bool ContainsKana(const std::vector<StyledSpan>& spans) {
   for (const StyledSpan& span : spans)
     for (char32_t c : DecodeUtf8(span.text))
@@ -442,6 +447,15 @@ struct TextEngine::Impl {
     return &runs.emplace(key, CachedRun{slot}).first->second.slot;
   }
 
+  // Characters of the atom its face cannot draw (marks and joiners need no glyph of their own).
+  int MissingGlyphs(const Atom& atom) {
+    int missing = 0;
+    for (char32_t c : DecodeUtf8(atom.text))
+      if (!IsCombiningMark(c) && c != 0x200C && c != 0x200D && !fonts.Provides(atom.font.face, c))
+        ++missing;
+    return missing;
+  }
+
   void Place(const Shaped& shaped, const TextStyle& style, Vector2 box, TextLayout& out) {
     float cursor = std::round(AlignTop(style.alignment, box.y, shaped.height));
     for (const Line& line : shaped.paragraphs.lines) {
@@ -452,6 +466,7 @@ struct TextEngine::Impl {
         const Atom& atom = shaped.atoms[index];
         text += atom.text;
         if (atom.kind == Atom::Word) {
+          out.missingGlyphs += MissingGlyphs(atom);
           if (const AtlasSlot* slot = Run(atom)) {
             const FontMetrics m = Metrics(atom.font);
             const auto w = static_cast<float>(slot->page->width),
@@ -528,7 +543,7 @@ TextLayout TextEngine::Layout(std::string_view utf8, const TextStyle& style, Vec
   out.fontSize = style.fontSize;
   if (!impl_->Ready() || utf8.empty()) return out;
   const std::vector<StyledSpan> spans = impl_->Spans(utf8, style);
-  out.rightToLeft = DetectRightToLeft(spans);
+  out.rightToLeft = RightToLeft(style, spans);
   const bool kana = ContainsKana(spans);
   int pixels = std::max(1, static_cast<int>(std::lround(style.fontSize)));
   if (style.bestFit) {
@@ -560,7 +575,7 @@ Vector2 TextEngine::Measure(std::string_view utf8, const TextStyle& style, float
   const std::vector<StyledSpan> spans = impl_->Spans(utf8, style);
   const Impl::Shaped shaped =
       impl_->Shape(spans, style, std::max(1, static_cast<int>(std::lround(style.fontSize))),
-                   maxWidth, DetectRightToLeft(spans), ContainsKana(spans));
+                   maxWidth, RightToLeft(style, spans), ContainsKana(spans));
   return {shaped.width, shaped.height};
 }
 

@@ -3,6 +3,7 @@
 
 #include "content/prefabs/title_text.h"
 #include "engine/text.h"
+#include "localisation/loc_manager.h"
 #include "support/harness.h"
 
 TEST(ScreenText, BoxesHangFromTheirScreenAnchor) {
@@ -30,7 +31,10 @@ TEST(ScreenText, BoxesHangFromTheirScreenAnchor) {
 
 TEST(ScreenText, TitleTextReachesTheOverlay) {
   TestGame game;
-  game.Build(AddTitleText);
+  game.Build([](Scene& scene) {
+    scene.CreateObject("LocManager")->AddComponent<Tamsor::LocManager>();
+    AddTitleText(scene);
+  });
   game.Step();
   auto* service = game.engine().GetService<ScreenTextService>();
   ASSERT_NE(service, nullptr);

@@ -1,0 +1,260 @@
+#include "localisation/loc_labels.h"
+
+#include <clocale>
+#include <cmath>
+#include <cwctype>
+
+#include "engine/device.h"
+#include "engine/engine.h"
+#include "engine/log.h"
+#include "localisation/loc_manager.h"
+
+namespace Tamsor {
+namespace {
+// One warning per engine run for labels in a scene without a LocManager.
+void WarnNoManager() {
+  static const Engine* warned = nullptr;
+  if (Engine::Current() == warned) return;
+  warned = Engine::Current();
+  LogWarning("Localised labels: no LocManager in the scene; labels keep the text they have");
+}
+
+LocFont FontOf(const TextStyle& style) {
+  return {style.cjkLanguage, style.bold};
+}
+
+void ApplyFont(TextStyle& style, const LocFont& font, float size, float minSize, float maxSize) {
+  style.cjkLanguage = font.cjkLanguage;
+  style.bold = font.bold;
+  style.fontSize = size;
+  style.minSize = minSize;
+  style.maxSize = maxSize;
+}
+
+constexpr const char* kGameWebAddresses[] = {
+    "https://kerbside.game/privacy",
+    "https://kerbside.game/terms",
+};
+}  // namespace
+
+// [SECTION] Base
+
+void UILocLabelBase::Awake() {
+  if (!IsTextInitialised()) Init();
+}
+
+void UILocLabelBase::OnEnable() {
+  Refresh();
+}
+
+void UILocLabelBase::Start() {
+  Refresh();
+}
+
+void UILocLabelBase::Refresh() {
+  if (isSetDirectly || !isTranslated) return;
+  if (csvLineNo == 0) {
+    if (IsTextInitialised()) SetTextContent("", false);
+    return;
+  }
+  const LocManager* loc = LocManager::Get();
+  if (!loc) {
+    WarnNoManager();
+    return;
+  }
+  std::string text;
+  if (!loc->HasTable()) {
+    text = DefaultText();  // the manager has said why, once
+  } else if (!loc->Get(csvLineNo, text)) {
+    LogError(Str(gameObject().name(), ": You are trying to use CSV Line No ", csvLineNo,
+                 ". However, this Line No does not exist"));
+    return;
+  }
+  if (text.empty()) text = DefaultText();
+  if (!IsTextInitialised()) Init();
+  OverrideFont(loc->GetOverrideFont());
+  SetTextContent(ReplacePlaceholders(std::move(text), substituteStrings),
+                 loc->IsLanguageRightToLeft());
+}
+
+void UILocLabelBase::OverrideFont(const FontOverrideScriptable*) {}
+
+void UILocLabelBase::ReportMissingText() {
+  if (missingTextReported_) return;
+  missingTextReported_ = true;
+  LogError(Str("Could not find Text component attached to '", gameObject().name(), "'"));
+}
+
+void UILocLabelBase::SetTextDirectly(const std::string& text) {
+  directText = text;
+  isSetDirectly = true;
+  if (IsTextInitialised()) SetTextContent(text, false);
+}
+
+void UILocLabelBase::Set(int row) {
+  isSetDirectly = false;
+  csvLineNo = row;
+  Refresh();
+}
+
+void UILocLabelBase::Set(int row, std::vector<std::string> substrings) {
+  substituteStrings = std::move(substrings);
+  Set(row);
+}
+
+void UILocLabelBase::SetSubstituteStrings(std::vector<std::string> substrings) {
+  substituteStrings = std::move(substrings);
+  Refresh();
+}
+
+// [SECTION] Text elements
+
+bool LocTextElement::Find(GameObject& object) {
+  ui = object.GetComponent<Text>();
+  screen = ui ? nullptr : object.GetComponent<ScreenText>();
+  return found();
+}
+
+TextStyle* LocTextElement::style() const {
+  if (Text* t = ui.get()) return &t->style;
+  if (ScreenText* s = screen.get()) return &s->style;
+  return nullptr;
+}
+
+void LocTextElement::SetText(const std::string& text) const {
+  if (Text* t = ui.get()) t->text = text;
+  if (ScreenText* s = screen.get()) s->text = text;
+}
+
+// A UI label's colour is its Graphic's; a screen label has only its style's.
+Color LocTextElement::colour() const {
+  if (Text* t = ui.get()) return t->color;
+  if (ScreenText* s = screen.get()) return s->style.color;
+  return {1, 1, 1, 1};
+}
+
+void LocTextElement::SetColour(const Color& colour) const {
+  if (Text* t = ui.get()) t->color = colour;
+  if (ScreenText* s = screen.get()) s->style.color = colour;
+}
+
+// [SECTION] Plain and rich text labels
+
+void UILocLabelText::Init() {
+  if (!textLabel.Find(gameObject())) {
+    ReportMissingText();
+    return;
+  }
+  const TextStyle& style = *textLabel.style();
+  originalFont = FontOf(style);
+  originalTextSize = static_cast<int>(style.fontSize);
+  originalMinSize = style.minSize;
+  originalMaxSize = style.maxSize;
+}
+
+void UILocLabelText::SetTextContent(const std::string& text, bool) {
+  textLabel.SetText(forceUpperCase ? ToUpperUtf8(text) : text);
+}
+
+void UILocLabelText::OverrideFont(const FontOverrideScriptable* fontOverride) {
+  TextStyle* style = textLabel.style();
+  if (!style) return;
+  if (fontOverride && fontOverride->font) {
+    const float factor = fontOverride->fontSizePercentage;
+    ApplyFont(*style, *fontOverride->font,
+              std::floor(static_cast<float>(originalTextSize) * factor), originalMinSize * factor,
+              originalMaxSize * factor);
+  } else {
+    ApplyFont(*style, originalFont, static_cast<float>(originalTextSize), originalMinSize,
+              originalMaxSize);
+  }
+}
+
+void UILocLabelRichText::Init() {
+  richText.ui = GetComponent<Text>();
+  if (!richText.found()) {
+    ReportMissingText();
+    return;
+  }
+  TextStyle& style = *richText.style();
+  style.richText = true;
+  originalFont = FontOf(style);
+  originalTextSize = style.fontSize;
+  originalMinSize = style.minSize;
+  originalMaxSize = style.maxSize;
+}
+
+void UILocLabelRichText::SetTextContent(const std::string& text, bool isRightToLeftLanguage) {
+  richText.SetText(forceUpperCase ? ToUpperUtf8(text) : text);
+  if (TextStyle* style = richText.style())
+    style->direction =
+        isRightToLeftLanguage ? TextDirection::RightToLeft : TextDirection::LeftToRight;
+}
+
+void UILocLabelRichText::OverrideFont(const FontOverrideScriptable* fontOverride) {
+  TextStyle* style = richText.style();
+  if (!style) return;
+  if (fontOverride && fontOverride->richTextFont) {
+    const float factor = fontOverride->richTextFontSizePercentage;
+    ApplyFont(*style, *fontOverride->richTextFont, std::floor(originalTextSize * factor),
+              originalMinSize * factor, originalMaxSize * factor);
+  } else {
+    ApplyFont(*style, originalFont, originalTextSize, originalMinSize, originalMaxSize);
+  }
+}
+
+// [SECTION] Web addresses
+
+bool IsGameWebAddress(const std::string& url) {
+  for (const char* own : kGameWebAddresses)
+    if (url == own) return true;
+  return false;
+}
+
+bool LocalisedURLOpener::OpenURL() const {
+  if (!IsGameWebAddress(urlToOpen)) {
+    LogError(Str(gameObject().name(), ": \"", urlToOpen,
+                 "\" is not one of the game's web pages; not opened"));
+    return false;
+  }
+  return Device::OpenURL(urlToOpen);
+}
+
+// [SECTION] Case
+
+std::string ToUpperUtf8(const std::string& text) {
+  static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    const auto lead = static_cast<unsigned char>(text[i]);
+    const int length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : 4;
+    if (i + static_cast<size_t>(length) > text.size() || (lead >= 0x80 && lead < 0xC0)) {
+      out += text.substr(i);  // not UTF-8 from here on: left as it is
+      break;
+    }
+    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
+    for (int k = 1; k < length; ++k)
+      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    if (utf8) c = static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), utf8));
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+    } else if (c < 0x800) {
+      out += static_cast<char>(0xC0 | (c >> 6));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+      out += static_cast<char>(0xE0 | (c >> 12));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+      out += static_cast<char>(0xF0 | (c >> 18));
+      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+    i += static_cast<size_t>(length);
+  }
+  return out;
+}
+
+}  // namespace Tamsor
