@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "content/prefabs/birds.h"
 #include "content/prefabs/obstacles.h"
 #include "content/prefabs/upgrade_menu.h"
 #include "engine/audio.h"
@@ -12,6 +13,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "street/bird.h"
 #include "street/trash_collect.h"
 #include "truck/arm_spring_override.h"
 #include "truck/auto_pilot.h"
@@ -493,6 +495,31 @@ void AddAutoPilot(Scene& scene, GameObject& root, Truck& truck) {
   pilot->ResetTime = 1.5f;
 }
 
+// The birds' flights: out by the fly point nearest halfway to a piece, back by the one nearest
+// halfway to the drop point over the hopper. The points stand above the truck and over the
+// kerb and road on both sides, high enough that a flight clears the cab and the arm.
+void AddBirds(Scene& scene, GameObject& root, Truck& truck) {
+  Transform& t = root.transform();
+  GameObject* points = Child(scene, "BirdFlyPoints", t, {0, 5, 0});
+  const struct {
+    const char* name;
+    Vector3 at;  // from the parent
+  } kFlyPoints[] = {{"FlyPointKerb", {0, -0.8f, 4}},
+                    {"FlyPointKerbAhead", {-3.5f, -0.8f, 4}},
+                    {"FlyPointKerbBehind", {3.5f, -0.8f, 4}},
+                    {"FlyPointRoad", {0, -0.8f, -3.5f}}};
+  for (const auto& p : kFlyPoints) Child(scene, p.name, points->transform(), p.at);
+  truck.birdFlyPoints = &points->transform();
+  // Above the hopper's middle: a piece let go here falls in.
+  GameObject* drop = Child(scene, "BirdDropPoint", t, {kHopperX, kHopperTop + 1.4f, 0});
+  // On the back's roof, along its kerb-side edge, clear of the stickers.
+  const BirdDef birds[] = {{.perch = {0.9f, kBackTop, 0.75f}, .look = BirdLook::Gull},
+                           {.perch = {1.7f, kBackTop, 0.75f}, .look = BirdLook::Pigeon},
+                           {.perch = {2.5f, kBackTop, 0.75f}, .look = BirdLook::Crow}};
+  for (const BirdDef& def : birds)
+    truck.birds.push_back(AddBird(scene, t, points->transform(), drop->transform(), def));
+}
+
 void AddFrenzySparkles(Scene& scene, GameObject& root) {
   GameObject* fx = Child(scene, "FrenzySparkles", root.transform(), {0, kBackTop + 0.2f, 0});
   fx->transform().SetLocalRotation(Math::Euler(-90, 0, 0));
@@ -547,7 +574,7 @@ GameObject* SpawnTruck(Scene& scene, const TruckDef& def) {
   truck->engineLocator =
       &Child(scene, "EngineLocator", root->transform(), {-2.3f, kCabTop, 0})->transform();
   truck->hatSpawn = &Child(scene, "HatSpawn", root->transform(), {-2.3f, kCabTop, 0})->transform();
-  truck->birdFlyPoints = &Child(scene, "BirdFlyPoints", root->transform(), {0, 5, 0})->transform();
+  AddBirds(scene, *root, *truck);
   AddAutoPilot(scene, *root, *truck);
   root->SetLayerRecursively(root->layer());
   scene.EndBuild();

@@ -23,6 +23,7 @@
 #include "engine/scene.h"
 
 class AutoPilot;
+class Bird;
 class ClawJoints;
 class LeverControl;
 class MagnetArm;
@@ -108,6 +109,7 @@ class Truck : public Component, public TruckEffects {
   std::vector<Ref<GameObject>> clawMeshes;
   std::vector<Ref<GameObject>> armMeshes;  // shown only in the BasketBall bonus level
   Ref<Transform> birdFlyPoints;
+  std::vector<Ref<Bird>> birds;  // shown one per Birds level
   Ref<Transform> engineLocator, vacuumLocator, scukerLocator, clawLocator, boardLoactor;
   Ref<Transform> hatSpawn;
   TruckHatIDs currentHat = TruckHatIDs::None;

@@ -16,6 +16,7 @@
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "street/bin.h"
+#include "street/bird.h"
 #include "street/sticker_manager.h"
 #include "truck/auto_pilot.h"
 #include "truck/magnet_arm.h"
@@ -254,7 +255,7 @@ void UpgradeManager::UpgradeEffect(Upgrade& u, bool fx) {
       // Bought and kept; the automatic mode comes with the arm's top level instead.
       break;
     case UpgradeTypes::Birds:
-      ApplyBirds(u);
+      anchor = ApplyBirds(u);
       break;
   }
   if (fx) ShowEffect(anchor);
@@ -326,10 +327,16 @@ void UpgradeManager::ApplyVacuum(const Upgrade& u) {
       vacuum->baseInterval - kVacuumIntervalPerLevel * static_cast<float>(u.Level());
 }
 
-void UpgradeManager::ApplyBirds(const Upgrade& u) {
-  if (u.Level() > 0)
-    WarnOnce("birds", Str("UpgradeManager: Birds level ", u.Level(),
-                          " is bought and kept, but the truck has no birds yet"));
+Transform* UpgradeManager::ApplyBirds(const Upgrade& u) {
+  if (!truck) return nullptr;
+  const int level = u.Level();
+  const std::vector<Ref<Bird>>& birds = truck->birds;
+  for (size_t i = 0; i < birds.size(); ++i)
+    if (Bird* b = birds[i].get()) b->gameObject().SetActive(static_cast<int>(i) < level);
+  // Levels beyond the birds carried show no more. The newest bird shows the effect.
+  if (level <= 0 || level > static_cast<int>(birds.size())) return nullptr;
+  Bird* newest = birds[static_cast<size_t>(level - 1)].get();
+  return newest ? &newest->transform() : nullptr;
 }
 
 // [SECTION] Arm and automatic mode

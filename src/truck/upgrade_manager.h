@@ -15,7 +15,7 @@
 // The automatic mode is the truck's AutoPilot, available at the chosen arm's top level; the
 // AutoDrive and AutoMagnet upgrades are bought and kept but change nothing themselves.
 //
-// Not built yet, each a warning once per run when it would act: the birds, the upgrade sounds
+// Not built yet, each a warning once per run when it would act: the upgrade sounds
 // and haptic pulses, the analytics upgrade event and the tutorial's upgrade steps.
 #pragma once
 
@@ -132,7 +132,8 @@ class UpgradeManager : public Component {
   void ApplyClawArm(const Upgrade& u);
   void ApplyMagnetArm(const Upgrade& u);
   void ApplyVacuum(const Upgrade& u);
-  void ApplyBirds(const Upgrade& u);
+  // Shows the first `level` birds; returns the newest one shown, where the effect appears.
+  Transform* ApplyBirds(const Upgrade& u);
   bool MagnetChosen() const;
   AutoPilot* Pilot() const;
   void SwitchAuto(bool on);

@@ -27,6 +27,7 @@
 #include "engine/physics.h"
 #include "persistence/save_handler.h"
 #include "street/bin.h"
+#include "street/bird.h"
 #include "street/obstacle_script.h"
 #include "street/trash.h"
 #include "street_e2e.h"
@@ -453,15 +454,16 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
   }
 
   // [AutoDrive, AutoMagnet, Birds] Bought and kept; the first two change nothing themselves
-  // (the automatic mode comes with the arm's top level); what uses the birds is not built yet,
-  // and the log says so once.
+  // (the automatic mode comes with the arm's top level); each Birds level shows a bird.
   BuyLevel(UpgradeTypes::AutoDrive);
   BuyLevel(UpgradeTypes::AutoMagnet);
   EXPECT_FALSE(Upgrades().autoActive());
   BuyLevel(UpgradeTypes::Birds);
   BuyLevel(UpgradeTypes::Birds);
   for (int i = 0; i < 4; ++i) Upgrades().AttemptUpgradePurchase(UpgradeTypes::Birds, false);
-  EXPECT_EQ(game->log().Count(LogLevel::Warning, "the truck has no birds yet"), 1);
+  int birdsShown = 0;
+  for (const Ref<Bird>& b : TheTruck().birds) birdsShown += b->gameObject().activeSelf();
+  EXPECT_EQ(birdsShown, 2) << "a bird per Birds level";
   EXPECT_EQ(game->log().Count(LogLevel::Error, ""), 0);
 
   // [Relaunch] Saved, quit, started again on the same data folder.

@@ -724,6 +724,10 @@ void PhysicsWorld::ApplyBodySettings(BodyRecord& b) {
   Rigidbody* rb = b.rigidbody.get();
   btRigidBody* body = b.body.get();
   if (!rb || !body) return;
+  // A body waiting for its rebuild may hold the shape of a collider already gone (one turned
+  // into a trigger, say): re-adding it to the world now would read that shape. The rebuild
+  // applies these settings when it adds the body back.
+  if (b.dirty) return;
   const bool kinematic = rb->isKinematic_;
   if (kinematic != body->isKinematicObject() && b.inWorld) {
     // The dynamics world sorts bodies by kind when they are added.

@@ -216,6 +216,28 @@ TEST_F(PhysicsTest, KinematicSwitchFreezesAndReleases) {
   EXPECT_LT(rb->transform().position().y, 4.5f);
 }
 
+// A piece picked up: its only collider turned into a trigger and its body made kinematic in the
+// same frame, then let go the same way round. The body's solid shape is gone until the next
+// rebuild, and the kinematic switch must wait for it rather than re-add the body with it.
+TEST_F(PhysicsTest, KinematicSwitchRightAfterTheLastSolidBecomesATrigger) {
+  Rigidbody* rb = nullptr;
+  game.Build([&](Scene& s) {
+    Ground(s);
+    rb = Box(s, "Piece", {0, 3, 0}, Vector3(0.3f))->GetComponent<Rigidbody>();
+  });
+  Collider* shape = rb->GetComponent<Collider>();
+  game.Step(5);
+  shape->set_isTrigger(true);
+  rb->set_isKinematic(true);
+  rb->transform().SetPosition({0, 3, 0});
+  game.Step(30);
+  EXPECT_FLOAT_EQ(rb->transform().position().y, 3) << "held where it was put";
+  shape->set_isTrigger(false);
+  rb->set_isKinematic(false);
+  game.Step(90);
+  EXPECT_NEAR(rb->transform().position().y, 0.15f, 0.05f) << "fell and landed on the ground";
+}
+
 TEST_F(PhysicsTest, FreezeFlagsAndGravitySwitch) {
   Rigidbody* frozen = nullptr;
   Rigidbody* floating = nullptr;
