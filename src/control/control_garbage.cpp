@@ -8,12 +8,15 @@
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
+#include "core/tutorial_reports.h"
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 #include "engine/time.h"
 #include "persistence/save_handler.h"
+#include "story/cutscene_control.h"
+#include "story/ftue.h"
 #include "street/ball_spawner.h"
 #include "street/bin.h"
 #include "street/bonus_money_display.h"
@@ -244,9 +247,16 @@ void ControlGarbage::StartBonus() {
 // [Street trigger points]
 
 void ControlGarbage::CrossedMidpoint() {
-  // Outside the tutorial the hat dialog starts here the first time it is due ("SeenHatDialog"
-  // unset, and on route level 0 only after 5 intersections), else the reward offers hear
-  // CrossedMidPoint, once the cutscene director and the reward offers land.
+  if (!tutorial) {
+    const bool hatDialogDue = Prefs::GetInt(prefkeys::kSeenHatDialog, 0) == 0 &&
+                              (CurrentRouteLevel() != 0 || intersectionsCrossed >= 5);
+    if (hatDialogDue) {
+      Prefs::SetInt(prefkeys::kSeenHatDialog, 1);
+      if (CutsceneControl* director = Director("CrossedMidpoint"))
+        director->StartSequence(director->HatDialogSequence());
+    }
+    // Otherwise the reward offers hear CrossedMidPoint here once they land.
+  }
   if (M::levelGen) {
     M::levelGen->SetupBlock();
   } else {
@@ -276,16 +286,32 @@ void ControlGarbage::CrossedTutPoint(int order) {
   // runs; otherwise each later block would replay the tutorial's dialog.
   if (!tutorial) return;
   if (order == 1) {
-    // The first-intersection sequence starts here, and the tutorial completes its sections so
-    // far (FTUEManager.AutoCompleteSections), once the cutscene director and the tutorial land.
     Log("ControlGarbage: tutorial point 1 crossed");
+    if (CutsceneControl* director = Director("CrossedTutPoint"))
+      director->StartSequence(director->FirstIntersectionSequence());
+    AutoCompleteTutorial();
   } else if (order == 2) {
-    // The tutorial completes its sections, the director shows the UI of phase 2 and the reward
-    // offers hear CrossedIntersection here once they land.
+    AutoCompleteTutorial();
     tutorial = false;
     tutorialComplete = true;
     Log("ControlGarbage: tutorial point 2 crossed; the tutorial is complete");
+    if (CutsceneControl* director = Director("CrossedTutPoint")) director->ShowUI(2);
+    // The reward offers hear CrossedIntersection here once they land.
   }
+}
+
+CutsceneControl* ControlGarbage::Director(const char* operation) {
+  CutsceneControl* director = GetComponent<CutsceneControl>();
+  // MISSING(cutscene director): the street scene carries its director once it is wired in.
+  if (!director)
+    LogMissing("cutscene director",
+               Str("ControlGarbage.", operation,
+                   ": no CutsceneControl on the controller; no cutscene plays"));
+  return director;
+}
+
+void ControlGarbage::AutoCompleteTutorial() {
+  if (FTUEManager* ftue = FTUEManager::instance.get()) ftue->AutoCompleteSections();
 }
 
 void ControlGarbage::Pause() {
@@ -344,8 +370,7 @@ CurrencyManager* Cash(const char* operation) {
 }  // namespace
 
 void ControlGarbage::CollectTrash(Trash& trash) {
-  // MISSING(tutorial): in a tutorial run the tutorial's Collect step completes here.
-  if (tutorial) LogMissing("tutorial", "the tutorial's Collect step does not complete");
+  if (tutorial) Tutorial::CompleteSection(FTUESections::Collect);
   CurrencyManager* cash = Cash("CollectTrash");
   float amount = cash ? cash->GetTruckMultiplier(static_cast<float>(trash.trashValue))
                       : static_cast<float>(trash.trashValue);
@@ -483,12 +508,30 @@ void ControlGarbage::RemoveBin(Bin* bin) {
   std::erase_if(bins, [&](const Ref<Bin>& b) { return !b || b == bin; });
 }
 
-void ControlGarbage::ClosedUpgradeMenu() {
-  hasPurchased = false;
-  if (tutorial)
-    LogWarning("ControlGarbage.ClosedUpgradeMenu: the tutorial's upgrade steps are not built yet");
+void ControlGarbage::PressedUpgradeButton() {
+  if (tutorial) Tutorial::CompleteSection(FTUESections::UpgradeMenu);
+  if (PanelManager* panels = PanelManager::Instance.get())
+    panels->Transition(PanelID::UpgradeMenu);
   else
+    LogWarning(
+        "ControlGarbage.PressedUpgradeButton: no PanelManager; the upgrade menu does not open");
+  // Outside the tutorial the reward offers hear OpenUpgradeMenu here once they land.
+}
+
+void ControlGarbage::ClosedUpgradeMenu() {
+  const bool purchased = hasPurchased;
+  hasPurchased = false;
+  if (tutorial) {
+    // A purchase during the tutorial is its last step; without one the tutorial goes on.
+    if (purchased) {
+      AutoCompleteTutorial();
+      tutorial = false;
+      tutorialComplete = true;
+      Log("ControlGarbage: an upgrade was bought in the tutorial; the tutorial is complete");
+    }
+  } else {
     ManagerHooks::Call(ManagerHook::SaveBeforeReload);  // what was bought is kept at once
+  }
   if (PanelManager* panels = PanelManager::Instance.get()) {
     panels->Transition(PanelID::UpgradeMenu, Panel::offTransitionName);
     panels->Transition(PanelID::HUD);

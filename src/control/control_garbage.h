@@ -22,12 +22,15 @@ class BonusMoneyDisplay;
 
 // Preference keys owned by the controller.
 namespace prefkeys {
-inline constexpr const char* kBonusLevelOn = "BonusLevelOn";  // 1: the next load is a bonus run
-inline constexpr const char* kBonusCycle = "BonusCycle";      // which bonus level comes next
-inline constexpr const char* kTVEatenCount = "TVEatenCount";  // frenzy special bins eaten, ever
+inline constexpr const char* kBonusLevelOn = "BonusLevelOn";    // 1: the next load is a bonus run
+inline constexpr const char* kBonusCycle = "BonusCycle";        // which bonus level comes next
+inline constexpr const char* kSeenHatDialog = "SeenHatDialog";  // 1 once the hat dialog was shown
+inline constexpr const char* kTVEatenCount = "TVEatenCount";    // frenzy special bins eaten, ever
 // Frenzy special bins spawned since the last free one.
 inline constexpr const char* kTVSpawnGapCount = "TVSpawnGapCount";
 }  // namespace prefkeys
+
+class CutsceneControl;
 
 class ControlGarbage : public Component, public StreetController {
  public:
@@ -60,7 +63,7 @@ class ControlGarbage : public Component, public StreetController {
   // The finish sequence, then ProgressRoute.
   void Finish();
   // The run's route is complete: on to the reload.
-  void ProgressRoute();
+  void ProgressRoute() override;
   // Marks the next load as a bonus run and warps out.
   void StartBonus() override;
 
@@ -79,7 +82,7 @@ class ControlGarbage : public Component, public StreetController {
   void Unpause();
   // Saves (unless progress is being cleared) and reloads the active scene at the end of the
   // frame. Everything of the scene is rebuilt; statics and the preferences store remain.
-  void RestartLevel();
+  void RestartLevel() override;
 
   // [Street money events] Each pays or charges through the cash manager, in the order the
   // frenzy meter, the bonus counter and the popups expect.
@@ -106,6 +109,9 @@ class ControlGarbage : public Component, public StreetController {
   BonusLevel CurrentBonusLevel() const override { return bonusLevel; }
   bool MenuOpen() const override { return menuOpen; }
   void SetMenuOpen(bool open) override { menuOpen = open; }
+  // In the tutorial, completes its UpgradeMenu step; opens the upgrade menu.
+  void PressedUpgradeButton() override;
+  // After a purchase during the tutorial, the tutorial ends here.
   void ClosedUpgradeMenu() override;
   bool TutorialComplete() const override { return tutorialComplete; }
   void SetTutorialComplete(bool complete) override { tutorialComplete = complete; }
@@ -135,6 +141,10 @@ class ControlGarbage : public Component, public StreetController {
   // The switches of "DebugManager", or the release values when the scene has none.
   static const DebugSwitches& Debug();
   int CurrentRouteLevel() const;
+  // The director on this object; null (with an error line naming `operation`) when absent.
+  CutsceneControl* Director(const char* operation);
+  // Ends the running tutorial chapter at once, if there is a tutorial manager.
+  static void AutoCompleteTutorial();
   float CurrentCash() const;
   // The eaten special bin's reward: the frenzy, or the briefcase's cash.
   void GrantSpecialBin(const Bin& bin);

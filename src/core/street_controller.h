@@ -28,6 +28,10 @@ class StreetController {
   virtual void CrossedBonusFinish() = 0;
   // [Pause] Only while the input gate is open.
   virtual void Pause() = 0;
+  // [End of a run] The route is complete: on to the reload.
+  virtual void ProgressRoute() = 0;
+  // Saves (unless progress is being cleared) and reloads the street.
+  virtual void RestartLevel() = 0;
   // [Street bins]
   virtual void RemoveBin(Bin* bin) = 0;
   virtual const std::vector<Ref<Bin>>& Bins() const = 0;
@@ -35,6 +39,8 @@ class StreetController {
   virtual BonusLevel CurrentBonusLevel() const = 0;
   virtual bool MenuOpen() const = 0;
   virtual void SetMenuOpen(bool open) = 0;
+  // The HUD's upgrade button: opens the upgrade menu (a step of the tutorial while it runs).
+  virtual void PressedUpgradeButton() = 0;
   // The upgrade menu's close button: saves, plays the menu's "Off" and shows the HUD again.
   virtual void ClosedUpgradeMenu() = 0;
   virtual bool TutorialComplete() const = 0;

@@ -13,8 +13,11 @@ constexpr std::array<std::string_view, 12> kHatNames = {"None",      "Cap",    "
                                                         "Propeller", "Beret",  "Cowboy",  "Crown",
                                                         "Fez",       "Wizard", "Fireman", "Banana"};
 constexpr std::array<std::string_view, 4> kLightNames = {"Day", "Sunset", "Night", "None"};
-constexpr std::array<std::string_view, kPanelIDCount> kPanelNames = {"Currency", "UpgradeMenu", "Popups",
-                                                         "HUD",      "FTUE",        "Map"};
+constexpr std::array<std::string_view, kPanelIDCount> kPanelNames = {
+    "Currency", "UpgradeMenu", "Popups", "HUD", "FTUE", "Map"};
+constexpr std::array<std::string_view, 8> kSectionNames = {
+    "None", "Drive", "Lower", "Claw", "Collect", "UpgradeMenu", "Advance", "Upgrade"};
+constexpr std::array<std::string_view, 3> kChapterNames = {"None", "HowToPlay", "Upgrading"};
 constexpr std::array<std::string_view, kUpgradeTypeCount> kUpgradeNames = {
     "Speed",  "Board",     "Sucker",     "ClawArm", "MagnetArm",
     "Vacuum", "AutoDrive", "AutoMagnet", "Birds"};
@@ -47,6 +50,12 @@ std::string_view ToName(LightSetting value) {
 }
 std::string_view ToName(PanelID value) {
   return NameIn(kPanelNames, value);
+}
+std::string_view ToName(FTUESections value) {
+  return NameIn(kSectionNames, value);
+}
+std::string_view ToName(FTUEChapters value) {
+  return NameIn(kChapterNames, value);
 }
 std::string_view ToName(UpgradeTypes value) {
   return NameIn(kUpgradeNames, value);

@@ -60,6 +60,19 @@ enum class LightSetting { Day = 0, Sunset = 1, Night = 2, None = 3 };
 enum class PanelID { Currency = 0, UpgradeMenu = 1, Popups = 2, HUD = 3, FTUE = 4, Map = 5 };
 inline constexpr int kPanelIDCount = 6;
 
+// The tutorial's steps and the chains they form; None ends a chain.
+enum class FTUESections {
+  None = 0,
+  Drive = 1,
+  Lower = 2,
+  Claw = 3,
+  Collect = 4,
+  UpgradeMenu = 5,
+  Advance = 6,
+  Upgrade = 7,
+};
+enum class FTUEChapters { None = 0, HowToPlay = 1, Upgrading = 2 };
+
 // Member names, as written in saves and accepted on the command line. Unknown names give
 // nullopt; the caller decides the fallback and logs it.
 std::string_view ToName(BonusLevel value);
@@ -67,6 +80,8 @@ std::string_view ToName(TruckSkinIDs value);
 std::string_view ToName(TruckHatIDs value);
 std::string_view ToName(LightSetting value);
 std::string_view ToName(PanelID value);
+std::string_view ToName(FTUESections value);
+std::string_view ToName(FTUEChapters value);
 // Also the preference key the upgrades reset writes ("Speed", ..., "Birds").
 std::string_view ToName(UpgradeTypes value);
 std::optional<BonusLevel> BonusLevelFromName(std::string_view name);

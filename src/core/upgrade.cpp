@@ -1,5 +1,8 @@
 #include "core/upgrade.h"
 
+#include "core/registry.h"
+#include "core/tutorial_reports.h"
+
 void Upgrade::Init(const UpgradeData& data) {
   upgradeData = data;
   level.SetMax(static_cast<float>(data.maxLevel));
@@ -15,12 +18,15 @@ void Upgrade::UpdateCost() {
 
 void Upgrade::IncreaseSubLevel() {
   subLevel.AdjustValue(1);
+  if (const StreetController* street = M::street(); street && street->InTutorial())
+    Tutorial::CompleteSection(FTUESections::Advance);
 }
 
 void Upgrade::LevelUp() {
   if (!IsMaxed()) {
     subLevel.SetValue(0);
     level.AdjustValue(1);
+    Tutorial::CompleteSection(FTUESections::Upgrade);
     UpdateCost();
   }
   onUpgraded.Emit(*this);

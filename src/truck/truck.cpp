@@ -5,6 +5,7 @@
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
+#include "core/tutorial_reports.h"
 #include "economy/customisation_manager.h"
 #include "engine/log.h"
 #include "street/bin.h"
@@ -18,10 +19,9 @@
 #include "truck/truck_run.h"
 
 namespace {
-// The tutorial's lever sections have no tutorial manager to tell yet; said once per run.
-void TutorialSectionMissing() {
-  if (M::street() && M::street()->InTutorial())
-    LogMissing("tutorial", "the tutorial's Drive, Lower and Claw sections do not complete");
+// A lever pushed near either end of its travel: what the tutorial's lever sections ask for.
+bool AtLeverEnd(float value) {
+  return value > 0.75f || value < 0.25f;
 }
 
 constexpr float kBoostForce = 3200;
@@ -231,9 +231,9 @@ void Truck::ManualMovement() {
   }
   LeverControl* levers = truck_run::Levers();
   Lever* drive = levers ? levers->levers[LeverControl::kDrive].get() : nullptr;
-  InputDrive(drive ? drive->value : 0);
-  // MISSING(tutorial): above 0.75 or below 0.25 the tutorial's Drive section completes.
-  TutorialSectionMissing();
+  const float value = drive ? drive->value : 0;
+  InputDrive(value);
+  if (AtLeverEnd(value)) Tutorial::CompleteSection(FTUESections::Drive);
 }
 
 void Truck::InputDrive(float value) {
@@ -270,8 +270,7 @@ void Truck::MoveArm(float value) {
   spring.targetPosition = a * -0.01f * ArmMax;
   hinge->set_spring(spring);
   _armSpring = spring;
-  // MISSING(tutorial): above 0.75 or below 0.25 the tutorial's Lower section completes.
-  TutorialSectionMissing();
+  if (AtLeverEnd(value)) Tutorial::CompleteSection(FTUESections::Lower);
 }
 
 void Truck::MoveClaw(float value) {
@@ -281,8 +280,7 @@ void Truck::MoveClaw(float value) {
     if (claw->ClawJointLeft) claw->ClawJointLeft->set_targetPosition(_clawTarget);
     if (claw->ClawJointRight) claw->ClawJointRight->set_targetPosition(_clawTarget);
   }
-  // MISSING(tutorial): above 0.75 or below 0.25 the tutorial's Claw section completes.
-  TutorialSectionMissing();
+  if (AtLeverEnd(value)) Tutorial::CompleteSection(FTUESections::Claw);
 }
 
 bool Truck::PilotDrives() const {

@@ -197,13 +197,7 @@ int UpgradeManager::AttemptUpgradePurchase(UpgradeTypes type, bool isFree) {
   }
   cash->AddCurrency(-price);
   u->IncreaseSubLevel();
-  if (StreetController* controller = M::street()) {
-    controller->MarkPurchased();
-    if (controller->InTutorial())
-      WarnOnce("tutorial",
-               "UpgradeManager: the tutorial's Advance and Upgrade steps are not built yet; "
-               "buying during the tutorial completes nothing");
-  }
+  if (StreetController* controller = M::street()) controller->MarkPurchased();
   WarnOnce("feedback",
            "UpgradeManager: the upgrade sounds and haptic pulses are not built yet; purchases "
            "are silent");

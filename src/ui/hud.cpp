@@ -47,6 +47,10 @@ void UI_HUD::Pause() {
 }
 
 void UI_HUD::UpgradePressed() {
+  if (StreetController* control = M::street()) {
+    control->PressedUpgradeButton();
+    return;
+  }
   // The menu builds its page when its panel comes on.
   if (PanelManager* panels = PanelManager::Instance.get())
     panels->Transition(PanelID::UpgradeMenu);

@@ -32,10 +32,14 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
       {"presentation", {"core"}},
       {"localisation", {"core"}},
       {"ui", {"core", "economy", "localisation", "persistence", "street", "truck"}},
+      {"util", {}},
+      {"story",
+       {"core", "debug", "economy", "localisation", "street", "truck", "presentation", "ui",
+        "util"}},
       // 3. the street controller on top
       {"control",
        {"core", "debug", "street", "truck", "economy", "localisation", "persistence",
-        "presentation", "ui"}},
+        "presentation", "ui", "story", "util"}},
   };
   return layers;
 }
@@ -137,14 +141,14 @@ TEST(Layering, IncludesAgainstTheDirectionAreReported) {
   write("src/street/trash.cpp", "truck/truck.h");            // sideways to a subsystem above
   write("src/truck/body.cpp", "engine/bullet/world.h");      // a backend's own header
   write("src/engine/scene.cpp", "core/registry.h");          // the engine reaching into the game
-  write("src/story/intro.cpp", "core/types.h");              // a folder without a layer
+  write("src/minigame/intro.cpp", "core/types.h");           // a folder without a layer
 
   const std::vector<std::string> bad = LayerViolations(root);
   std::set<std::string> files;
   for (const std::string& line : bad) files.insert(line.substr(0, line.find(':')));
   EXPECT_EQ(files, (std::set<std::string>{"src/street/bin.cpp", "src/street/trash.cpp",
                                           "src/truck/body.cpp", "src/engine/scene.cpp",
-                                          "src/story/intro.cpp"}));
+                                          "src/minigame/intro.cpp"}));
   EXPECT_EQ(bad.size(), 5u);
   fs::remove_all(root);
 }
