@@ -138,10 +138,16 @@ bool Component::IsInvoking(std::string_view name) const {
 
 // [SECTION] GameObject
 
+uint32_t scene_detail::NextComponentTypeId() {
+  static uint32_t next = 0;
+  return ++next;
+}
+
 GameObject::GameObject(Scene* scene, std::string name) : scene_(scene), name_(std::move(name)) {
   auto t = std::make_unique<Transform>();
   transform_ = t.get();
   t->gameObject_ = this;
+  t->typeId_ = scene_detail::ComponentTypeId<Transform>();
   t->awoken_ = t->started_ = true;
   components_.push_back(std::move(t));
 }
@@ -164,12 +170,14 @@ void GameObject::SetLayerRecursively(int layer) {
   for (Transform* c : transform_->children()) c->gameObject().SetLayerRecursively(layer);
 }
 
-void GameObject::Attach(std::unique_ptr<Component> owned, uint32_t hooks) {
+void GameObject::Attach(std::unique_ptr<Component> owned, uint32_t hooks, uint32_t typeId) {
   Component* c = owned.get();
   c->gameObject_ = this;
   c->hooks_ = hooks;
+  c->typeId_ = typeId;
   hooks_ |= hooks;
   components_.push_back(std::move(owned));
+  scene_detail::TreeChanged();
   scene_->Register(c);
   if (doomed_) {
     c->doomed_ = true;
@@ -398,6 +406,7 @@ void Scene::Destroy(Component* c, float delay) {
   }
   if (c->doomed_) return;
   c->doomed_ = true;
+  scene_detail::TreeChanged();  // lookups skip it from now on
   c->RefreshLive();
   engine_.StopSequencesOf(c->serial());
   doomedComponents_.emplace_back(c);
@@ -405,6 +414,7 @@ void Scene::Destroy(Component* c, float delay) {
 
 void Scene::MarkDoomed(GameObject* g) {
   g->doomed_ = true;
+  scene_detail::TreeChanged();
   for (auto& c : g->components_) {
     c->doomed_ = true;
     c->RefreshLive();
@@ -428,6 +438,7 @@ void Scene::DestroyComponentNow(Component* c) {
   auto it = std::find_if(g->components_.begin(), g->components_.end(),
                          [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
   if (it != g->components_.end()) g->components_.erase(it);
+  scene_detail::TreeChanged();
   g->hooks_ = 0;
   for (const auto& rest : g->components_) g->hooks_ |= rest->hooks_;
 }
@@ -443,6 +454,7 @@ void Scene::DestroyNow(GameObject* root) {
     const auto& kids = g->transform_->children();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
   }
+  scene_detail::TreeChanged();
   for (GameObject* g : subtree)
     for (size_t i = 1; i < g->components_.size(); ++i) {
       Component* c = g->components_[i].get();
@@ -461,6 +473,7 @@ void Scene::DestroyNow(GameObject* root) {
     for (auto& c : g->components_) Unregister(c.get());
     if (Transform* p = g->transform_->parent_) std::erase(p->children_, g->transform_);
     g->transform_->parent_ = nullptr;
+    scene_detail::TreeChanged();
     objects_[g->sceneIndex_] = nullptr;
     --liveObjects_;
     delete g;

@@ -27,6 +27,7 @@
 // find out which ones a class overrides).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -238,7 +239,50 @@ class Component : public Object {
   bool doomed_ = false;
   bool live_ = false;
   bool pendingStart_ = false;
+  // The concrete class, as scene_detail::ComponentTypeId gives it; 0 when unknown.
+  uint32_t typeId_ = 0;
+  template <typename T>
+  friend T* ComponentCast(Component* c);
 };
+
+namespace scene_detail {
+// Counts every change to the shape of the object tree, in any scene: a parent set, a component
+// added or destroyed. A cache of something found through the tree (a UI rect's parent rect)
+// is good while this stays the same.
+inline uint64_t treeVersion = 1;
+inline void TreeChanged() {
+  ++treeVersion;
+}
+
+// Small dense ids for concrete component classes, handed out on first use (from 1).
+uint32_t NextComponentTypeId();
+template <typename T>
+uint32_t ComponentTypeId() {
+  static const uint32_t id = NextComponentTypeId();
+  return id;
+}
+}  // namespace scene_detail
+
+// dynamic_cast<T*>(c) for components, at the cost of a table look-up. A cast between two given
+// classes always succeeds or fails alike and moves the pointer by the same offset, so it is
+// worked out once per concrete class (by dynamic_cast, whose type-name comparisons made every
+// GetComponent on a miss cost a walk of the class hierarchy) and kept per target type.
+template <typename T>
+T* ComponentCast(Component* c) {
+  static_assert(std::is_polymorphic_v<T>, "ComponentCast<T>: T must be a class with virtuals");
+  if (!c) return nullptr;
+  const uint32_t id = c->typeId_;
+  if (id == 0) return dynamic_cast<T*>(c);
+  constexpr std::ptrdiff_t kUnknown = PTRDIFF_MIN, kNotA = PTRDIFF_MIN + 1;
+  static std::vector<std::ptrdiff_t> offsets;  // by concrete class id; the engine is one thread
+  if (id >= offsets.size()) offsets.resize(id + 1, kUnknown);
+  std::ptrdiff_t& offset = offsets[id];
+  if (offset == kUnknown) {
+    T* t = dynamic_cast<T*>(c);
+    offset = t ? reinterpret_cast<char*>(t) - reinterpret_cast<char*>(c) : kNotA;
+  }
+  return offset == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(c) + offset);
+}
 
 namespace scene_detail {
 template <typename T, typename Sig>
@@ -377,20 +421,20 @@ class GameObject final : public Object {
     static_assert(!std::is_same_v<T, Transform>, "every GameObject already has its Transform");
     auto owned = std::make_unique<T>(std::forward<Args>(args)...);
     T* c = owned.get();
-    Attach(std::move(owned), scene_detail::HookMask<T>());
+    Attach(std::move(owned), scene_detail::HookMask<T>(), scene_detail::ComponentTypeId<T>());
     return c;
   }
   template <typename T>
   T* GetComponent() const {
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) return t;
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->doomed_) return t;
     return nullptr;
   }
   template <typename T>
   std::vector<T*> GetComponents() const {
     std::vector<T*> out;
     for (const auto& c : components_)
-      if (auto* t = dynamic_cast<T*>(c.get()); t && !c->doomed_) out.push_back(t);
+      if (auto* t = ComponentCast<T>(c.get()); t && !c->doomed_) out.push_back(t);
     return out;
   }
   // Searches this object, then its descendants depth first (inactive ones only when asked).
@@ -411,7 +455,7 @@ class GameObject final : public Object {
   friend class Component;
   friend class Transform;
   GameObject(Scene* scene, std::string name);
-  void Attach(std::unique_ptr<Component> c, uint32_t hooks);
+  void Attach(std::unique_ptr<Component> c, uint32_t hooks, uint32_t typeId);
   void PropagateActive();
 
   Scene* scene_;

@@ -176,6 +176,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
   if (parent_) std::erase(parent_->children_, this);
   parent_ = newParent;
   if (parent_) parent_->children_.push_back(this);
+  scene_detail::TreeChanged();
   dirty_ = false;  // force MarkDirty to reach the whole subtree
   MarkDirty();
   if (worldPositionStays) {
@@ -224,4 +225,5 @@ void Transform::SetSiblingIndex(int index) {
   std::erase(v, this);
   index = std::clamp(index, 0, static_cast<int>(v.size()));
   v.insert(v.begin() + index, this);
+  scene_detail::TreeChanged();
 }

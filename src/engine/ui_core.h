@@ -54,7 +54,9 @@ class RectTransform : public Component {
   // Sets the size along an axis (0 x, 1 y) whatever the anchors are.
   void SetSizeWithCurrentAnchors(int axis, float size);
 
-  // The rect relative to the pivot, in local units; negative sizes read as 0.
+  // The rect relative to the pivot, in local units; negative sizes read as 0. Kept until a size,
+  // anchor or pivot of any rect or the shape of the object tree changes: the UI's walks ask for
+  // it many times a frame, and each answer depends on every rect above.
   ScreenRect rect() const;
   Vector2 size() const { return {rect().width, rect().height}; }
   // World corners: bottom-left, bottom-right, top-right, top-left (DrawList2D's quad order).
@@ -86,11 +88,19 @@ class RectTransform : public Component {
   void RecalculateSelf();
 
  private:
+  // Every setter that can change a rect's size calls this (before recalculating).
+  static void SizesChanged() { ++sizesVersion_; }
+
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};
   Vector2 pivot_{0.5f, 0.5f};
   Vector2 anchoredPosition_{0, 0};
   Vector2 sizeDelta_{100, 100};
+
+  static inline uint64_t sizesVersion_ = 1;
+  mutable ScreenRect rect_{};
+  mutable uint64_t rectSizesVersion_ = 0;  // 0: never computed
+  mutable uint64_t rectTreeVersion_ = 0;
 };
 
 // Adds a RectTransform (and the object) under `parent`, sized `size` at `position`.

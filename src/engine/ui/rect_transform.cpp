@@ -22,19 +22,19 @@ bool InsideQuad(const std::array<Vector2, 4>& q, Vector2 p) {
 }  // namespace
 
 void RectTransform::SetAnchorMin(Vector2 v) {
-  anchorMin_ = v;
-  Recalculate();
+  SetAnchors(v, anchorMax_);
 }
 void RectTransform::SetAnchorMax(Vector2 v) {
-  anchorMax_ = v;
-  Recalculate();
+  SetAnchors(anchorMin_, v);
 }
 void RectTransform::SetAnchors(Vector2 min, Vector2 max) {
+  if (anchorMin_ != min || anchorMax_ != max) SizesChanged();
   anchorMin_ = min;
   anchorMax_ = max;
   Recalculate();
 }
 void RectTransform::SetPivot(Vector2 v) {
+  if (pivot_ != v) SizesChanged();
   pivot_ = v;
   Recalculate();
 }
@@ -43,6 +43,7 @@ void RectTransform::SetAnchoredPosition(Vector2 v) {
   RecalculateSelf();  // the children's positions are relative to this pivot: unchanged
 }
 void RectTransform::SetSizeDelta(Vector2 v) {
+  if (sizeDelta_ != v) SizesChanged();
   sizeDelta_ = v;
   Recalculate();
 }
@@ -51,24 +52,31 @@ void RectTransform::Stretch() {
   anchorMax_ = {1, 1};
   sizeDelta_ = {0, 0};
   anchoredPosition_ = {0, 0};
+  SizesChanged();
   Recalculate();
 }
 
 void RectTransform::SetSizeWithCurrentAnchors(int axis, float size) {
   const RectTransform* parent = ParentRect(*this);
   const float parentSize = parent ? (axis == 0 ? parent->rect().width : parent->rect().height) : 0;
-  sizeDelta_[axis] = size - (anchorMax_[axis] - anchorMin_[axis]) * parentSize;
-  Recalculate();
+  Vector2 delta = sizeDelta_;
+  delta[axis] = size - (anchorMax_[axis] - anchorMin_[axis]) * parentSize;
+  SetSizeDelta(delta);
 }
 
 ScreenRect RectTransform::rect() const {
+  if (rectSizesVersion_ == sizesVersion_ && rectTreeVersion_ == scene_detail::treeVersion)
+    return rect_;
   Vector2 s = sizeDelta_;
   if (const RectTransform* parent = ParentRect(*this)) {
     const ScreenRect p = parent->rect();
     s += (anchorMax_ - anchorMin_) * Vector2(p.width, p.height);
   }
   s = glm::max(s, Vector2(0, 0));
-  return {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+  rect_ = {-pivot_.x * s.x, -pivot_.y * s.y, s.x, s.y};
+  rectSizesVersion_ = sizesVersion_;
+  rectTreeVersion_ = scene_detail::treeVersion;
+  return rect_;
 }
 
 void RectTransform::RecalculateSelf() {

@@ -270,7 +270,7 @@ template <typename H>
 GameObject* HandlerObject(GameObject* g) {
   for (Transform* t = g ? &g->transform() : nullptr; t; t = t->parent())
     for (const auto& c : t->gameObject().components())
-      if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return &t->gameObject();
+      if (c->isActiveAndEnabled() && ComponentCast<H>(c.get())) return &t->gameObject();
   return nullptr;
 }
 
@@ -280,9 +280,9 @@ void Execute(GameObject* g, F fn) {
   if (!g) return;
   std::vector<Ref<Component>> targets;
   for (const auto& c : g->components())
-    if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+    if (ComponentCast<H>(c.get())) targets.emplace_back(c.get());
   for (const Ref<Component>& r : targets)
-    if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(*dynamic_cast<H*>(c));
+    if (Component* c = r.get(); c && c->isActiveAndEnabled()) fn(*ComponentCast<H>(c));
 }
 
 GameObject* HitObject(UIService& ui, Vector2 p) {

@@ -1,5 +1,6 @@
 // Anchors, pivots and the canvas scaler across screen sizes; layout groups and fitters.
 #include <cmath>
+#include <functional>
 #include <string>
 
 #include "ui_fixture.h"
@@ -58,6 +59,81 @@ INSTANTIATE_TEST_SUITE_P(Screens, AnchorLayout,
                            return std::to_string(c.width) + "x" + std::to_string(c.height) +
                                   "Match" + std::to_string(static_cast<int>(c.match * 100));
                          });
+
+// A rect's size is kept between changes; every kind of change above it must reach it. The chain:
+// canvas 1080 x 1920 > Panel (inset 40/60: 1000 x 1800) > Middle (lower-left quarter: 500 x 900)
+// > Leaf (inset 5/10: 490 x 880); beside them Other (400 x 600) and Holder (no rect).
+struct RectChain {
+  RectTransform* panel;
+  RectTransform* middle;
+  RectTransform* leaf;
+  RectTransform* other;
+  GameObject* holder;
+  Engine* engine;
+};
+struct RectChangeCase {
+  const char* name;
+  std::function<void(RectChain&)> change;
+  Vector2 leafSize;
+};
+
+class RectCache : public UIFixture, public ::testing::WithParamInterface<RectChangeCase> {};
+
+TEST_P(RectCache, ALeafRectSeesEveryChangeAboveIt) {
+  Scene& s = game.scene();
+  RectChain c;
+  c.panel = CreateUIObject(s, "Panel", &canvasRect->transform(),
+                           {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-80, -120}});
+  c.middle = CreateUIObject(s, "Middle", &c.panel->transform(),
+                            {.anchorMin = {0, 0}, .anchorMax = {0.5f, 0.5f}, .size = {0, 0}});
+  c.leaf = CreateUIObject(s, "Leaf", &c.middle->transform(),
+                          {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .size = {-10, -20}});
+  c.other = CreateUIObject(s, "Other", &canvasRect->transform(), {.size = {400, 600}});
+  c.holder = s.CreateObject("Holder", &canvasRect->transform());
+  c.engine = &game.engine();
+  ui().UpdateLayout();
+  ASSERT_EQ(c.leaf->size(), Vector2(490, 880));  // read once: every rect of the chain is kept
+
+  GetParam().change(c);
+  EXPECT_EQ(c.leaf->size(), GetParam().leafSize);
+  const ScreenRect r = c.leaf->rect();  // about the centre pivot
+  EXPECT_EQ(Vector2(r.x, r.y), -GetParam().leafSize * 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, RectCache,
+    ::testing::Values(
+        RectChangeCase{"PanelResized",
+                       [](RectChain& c) { c.panel->SetSizeDelta({-280, -320}); },
+                       {390, 780}},
+        RectChangeCase{"MiddleAnchorsMoved",
+                       [](RectChain& c) { c.middle->SetAnchors({0, 0}, {1, 0.25f}); },
+                       {990, 430}},
+        RectChangeCase{"MiddleWidthSetWithItsAnchors",
+                       [](RectChain& c) { c.middle->SetSizeWithCurrentAnchors(0, 300); },
+                       {290, 880}},
+        RectChangeCase{"MiddleMovedUnderAnotherRect",
+                       [](RectChain& c) {
+                         c.middle->transform().SetParent(&c.other->transform(), false);
+                       },
+                       {190, 280}},
+        RectChangeCase{"PanelRectDestroyed",
+                       [](RectChain& c) { Destroy(c.panel); },
+                       {0, 0}},  // Middle has no parent rect: its size delta alone, 0 x 0
+        RectChangeCase{"MiddleUnderAPlainObjectThatGainsARect",
+                       [](RectChain& c) {
+                         c.middle->transform().SetParent(&c.holder->transform(), false);
+                         ASSERT_EQ(c.leaf->size(), Vector2(0, 0));
+                         c.holder->AddComponent<RectTransform>();  // 100 x 100 by default
+                       },
+                       {40, 30}},
+        RectChangeCase{"ScreenTaller",
+                       [](RectChain& c) {
+                         c.engine->input().SetScreenSize(1080, 2400);
+                         EnsureUIService(*c.engine).UpdateLayout();
+                       },
+                       {490, 1120}}),
+    [](const ::testing::TestParamInfo<RectChangeCase>& p) { return std::string(p.param.name); });
 
 TEST_F(UIFixture, PivotRotationAndScaleActAboutThePivot) {
   RectTransform* r = AddImage("R", {.pivot = {0, 0}, .size = {100, 50}})->rectTransform();
