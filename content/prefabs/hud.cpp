@@ -17,6 +17,7 @@
 #include "ui/buttons.h"
 #include "ui/canvas_switching.h"
 #include "ui/hud.h"
+#include "ui/map_ui.h"
 #include "ui/panel.h"
 #include "ui/popups.h"
 
@@ -173,8 +174,9 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
                                 kButtonDark);
   Label(scene, "Label", map.face->transform(), Tamsor::LocIDs::HUD_Map, 48);
   ui.mapReadyIndicator = Badge(scene, map);
-  map.button->onAnimFinish.Connect([] {
-    if (PanelManager* panels = PanelManager::Instance.get()) panels->Transition(PanelID::Map);
+  auto* opener = map.root->gameObject().AddComponent<MapButton>();
+  map.button->onAnimFinish.Connect([opener = Ref<MapButton>(opener)] {
+    if (opener) opener->OnPressed();
   });
 }
 

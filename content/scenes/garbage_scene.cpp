@@ -5,6 +5,7 @@
 #include "content/prefabs/cosmetics.h"
 #include "content/prefabs/effects.h"
 #include "content/prefabs/hud.h"
+#include "content/prefabs/map_screen.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
 #include "content/prefabs/truck.h"
@@ -177,4 +178,5 @@ void BuildGarbageScene(Scene& scene) {
     if (auto* frenzy = cash->GetComponent<FrenzyManager>()) AddFrenzyBar(scene, *frenzy);
   AddBonusMoney(scene);
   BuildUpgradeMenu(scene);
+  BuildMapAndTruckMenu(scene);
 }

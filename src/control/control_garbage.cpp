@@ -24,6 +24,7 @@
 #include "street/obstacle_script.h"
 #include "street/trash.h"
 #include "truck/truck.h"
+#include "ui/canvas_switching.h"
 #include "ui/panel.h"
 
 namespace {
@@ -175,18 +176,27 @@ void ControlGarbage::PressedNextRouteButton(int index) {
                    " does not exist; nothing happens"));
     return;
   }
+  if (finishing_) {
+    Log(Str("ControlGarbage.PressedNextRouteButton: the run is already ending; route ", index,
+            " is not pressed"));
+    return;
+  }
   if (IsRouteUnlocked(index) && index != CurrentRouteLevel()) {
     levels->SetRouteLevel(index);
-    // The heavy vibration and the map panel's "Off" transition come here once the haptics and
-    // the map exist.
+    LogMissing("haptics", "no heavy vibration when the truck sets off for another route");
     Finish();
+    if (Panel* map = UIManager::PNL_MAP()) map->Transition(Panel::offTransitionName);
     return;
   }
   if (index != levels->CurrentGameStage().maxRouteLevel + 1) return;
   CurrencyManager* cash = CurrencyManager::instance.get();
   if (!cash) return;  // without a cash manager the purse is empty
   const float cost = cash->GetRouteCost(index);
-  if (cash->currency < cost) return;
+  if (cash->currency < cost) {
+    Log(Str("ControlGarbage.PressedNextRouteButton: route ", index, " costs ", cost,
+            " and the cash is ", cash->currency, "; not bought"));
+    return;
+  }
   // MISSING(sound manager): the free-money sound of a route bought.
   LogMissing("sound manager", "the free-money sound of a bought route is not played");
   cash->LoseCurrency(cost);
@@ -206,6 +216,11 @@ bool ControlGarbage::CanAffordTruck(int truckIndex) const {
 }
 
 void ControlGarbage::PressedTruckButton(int truckIndex) {
+  if (finishing_) {
+    Log(Str("ControlGarbage.PressedTruckButton: the run is already ending; truck ", truckIndex,
+            " is not pressed"));
+    return;
+  }
   LevelManager* levels = LevelManager::instance.get();
   if (!levels || truckIndex == levels->currentStage) return;
   // GetStage answers the last truck for an index past the end, which would sell that one.
@@ -215,7 +230,12 @@ void ControlGarbage::PressedTruckButton(int truckIndex) {
     return;
   }
   if (!IsTruckUnlocked(truckIndex)) {
-    if (!CanAffordTruck(truckIndex) || !CurrencyManager::instance) return;
+    if (!CanAffordTruck(truckIndex) || !CurrencyManager::instance) {
+      Log(Str("ControlGarbage.PressedTruckButton: truck ", truckIndex, " costs ",
+              levels->GetStage(truckIndex).gameStageData.stageCost, " and the cash is ",
+              CurrentCash(), "; not bought"));
+      return;
+    }
     CurrencyManager::instance->BuyTruck(truckIndex);
   }
   ChangeStage(truckIndex);
@@ -226,12 +246,16 @@ void ControlGarbage::ChangeStage(int newStage) {
   if (!levels) return;
   levels->SetStageLevel(newStage);
   levels->SetRouteLevel(levels->CurrentGameStage().maxRouteLevel);
-  // The heavy vibration and the map and upgrade panels' "Off" transitions come here once the
-  // haptics and the menus exist.
+  LogMissing("haptics", "no heavy vibration when the truck changes");
   Finish();
+  for (Panel* menu : {UIManager::PNL_MAP(), UIManager::PNL_UPGRADE()})
+    if (menu) menu->Transition(Panel::offTransitionName);
 }
 
 void ControlGarbage::Finish() {
+  // One ending per run: a second route or truck chosen on the way out would charge or switch
+  // again over the first.
+  finishing_ = true;
   if (!ManagerHooks::Call(ManagerHook::FinishSequence)) ProgressRoute();
 }
 

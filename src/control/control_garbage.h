@@ -45,16 +45,16 @@ class ControlGarbage : public Component, public StreetController {
   bool IsBonusLevel() const { return bonusLevel != BonusLevel::None; }
   void FinishTutorial();
   // The current truck's highest unlocked route level is at least `index`.
-  bool IsRouteUnlocked(int index) const;
+  bool IsRouteUnlocked(int index) const override;
   bool CheckCanProgressRoute() const;
 
   // A route press on the map: travels to an unlocked route other than the current one; on the
   // next locked route (one past the truck's highest, if it exists) buys it when the cash covers
   // its price, without travelling. Any other press does nothing.
-  void PressedNextRouteButton(int index);
+  void PressedNextRouteButton(int index) override;
   // A truck press on the truck menu: nothing on the current truck; a locked truck is bought
   // first when the cash covers its price (else nothing); then the run switches to it.
-  void PressedTruckButton(int truckIndex);
+  void PressedTruckButton(int truckIndex) override;
   // The first truck always counts as owned; the others once bought.
   bool IsTruckUnlocked(int truckIndex) const;
   bool CanAffordTruck(int truckIndex) const;
@@ -149,6 +149,7 @@ class ControlGarbage : public Component, public StreetController {
   // The eaten special bin's reward: the frenzy, or the briefcase's cash.
   void GrantSpecialBin(const Bin& bin);
 
+  bool finishing_ = false;  // Finish has run: the run ends, route and truck presses are ignored
   bool specialBinOfferWarned_ = false;
   bool bonusMoneyMissingLogged_ = false;
 };

@@ -81,7 +81,7 @@ void LevelManager::AttemptUpdateMaxLevel(int index) {
   GameStage& stage = CurrentGameStage();
   if (index < stage.maxRouteLevel) return;
   stage.maxRouteLevel = index;
-  // The HUD's map-ready indicator refreshes here once the HUD and the cash manager exist.
+  onMaxRouteLevelUpdated.Emit();
 }
 
 void LevelManager::SetStageLevel(int index) {

@@ -11,6 +11,7 @@
 #include "core/game_stage.h"
 #include "core/level_data.h"
 #include "engine/scene.h"
+#include "engine/signal.h"
 
 class LevelManager : public Component {
  public:
@@ -32,7 +33,9 @@ class LevelManager : public Component {
   // Drives route `index` and raises the current truck's maximum to it if needed. An index
   // outside the known routes is clamped to one, with a warning.
   void SetRouteLevel(int index);
-  // Raises the current truck's maxRouteLevel to `index` if it is not below it.
+  // Raises the current truck's maxRouteLevel to `index` if it is not below it, then tells
+  // onMaxRouteLevelUpdated (also when `index` equals the maximum, so the HUD's map badge
+  // follows every route change).
   void AttemptUpdateMaxLevel(int index);
   // Drives truck `index` and marks it owned. An index outside the known trucks is clamped to
   // one, with a warning, so every formula keyed on the current stage sees a real truck.
@@ -43,6 +46,7 @@ class LevelManager : public Component {
   std::vector<GameStage> gameStages;
   std::vector<LevelInfo> levels;
   std::vector<GameStageData> stagesData;
+  Signal<> onMaxRouteLevelUpdated;
 
  private:
   static int ClampIndex(int index, int count, const char* what);

@@ -48,6 +48,10 @@ class StreetController {
   virtual bool InTutorial() const = 0;
   // An upgrade was bought since the upgrade menu opened.
   virtual void MarkPurchased() = 0;
+  // [Routes and trucks] The map's and the truck menu's presses.
+  virtual bool IsRouteUnlocked(int index) const = 0;
+  virtual void PressedNextRouteButton(int index) = 0;
+  virtual void PressedTruckButton(int truckIndex) = 0;
 
  protected:
   ~StreetController() = default;

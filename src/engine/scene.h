@@ -367,7 +367,8 @@ class Transform final : public Component {
   bool IsChildOf(const Transform* ancestor) const;
   int GetSiblingIndex() const;
   void SetSiblingIndex(int index);
-  void SetAsLastSibling() { SetSiblingIndex(childCount() - 1); }
+  // Moves it after all its siblings (an index past the end is clamped to the last place).
+  void SetAsLastSibling() { SetSiblingIndex(parent_ ? parent_->childCount() : 0); }
 
   // Counts every change to this transform's world pose, whether made on it or on an ancestor.
   // Physics compares it against the value it last synchronised.

@@ -1,5 +1,6 @@
 #include "ui/hud.h"
 
+#include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
@@ -17,11 +18,15 @@ void UI_HUD::Awake() {
 
 void UI_HUD::OnDestroy() {
   cashChanged_.Disconnect();
+  routesChanged_.Disconnect();
 }
 
 void UI_HUD::Setup() {
   if (CurrencyManager* cash = CurrencyManager::instance.get())
     cashChanged_ = cash->onCurrencyUpdated.Connect([this] { RefreshIndicators(); });
+  // A bought route moves the next price on before the cash changes again.
+  if (LevelManager* levels = LevelManager::instance.get())
+    routesChanged_ = levels->onMaxRouteLevelUpdated.Connect([this] { RefreshIndicators(); });
   RefreshIndicators();
 }
 

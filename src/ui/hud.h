@@ -38,4 +38,5 @@ class UI_HUD : public Component {
 
  private:
   ScopedConnection cashChanged_;
+  ScopedConnection routesChanged_;
 };

@@ -7,6 +7,7 @@
 #include "engine/time.h"
 #include "engine/ui_text.h"
 #include "ui/currency_ui.h"
+#include "ui/map_ui.h"
 
 void LoadingIcon::Update() {
   if (image) image->Rotate({0, 0, speed * Time::deltaTime()});
@@ -22,10 +23,10 @@ void ScrollRectScaler::Init(float rows, int columns) {
 }
 
 void ScrollAnimCalback::UpdatePage() {
-  static bool warned = false;
-  if (!warned)
-    LogWarning("ScrollAnimCalback.UpdatePage: the map screen is not in this build; no page update");
-  warned = true;
+  if (PNL_Map* map = gameObject().GetComponentInParent<PNL_Map>())
+    map->UpdatePage();
+  else
+    LogWarning(Str("ScrollAnimCalback on '", gameObject().name(), "': no map above it"));
 }
 
 void ScrollShrinkItem::SetScale(float s) {

@@ -10,6 +10,7 @@
 #include "ui/panel.h"
 #include "ui/scroll_widgets.h"
 #include "ui/truck_cosmetic_ui.h"
+#include "ui/truck_menu.h"
 #include "ui/upgrade_ui.h"
 
 namespace {
@@ -194,11 +195,15 @@ void UpgradeMenuUI::Close() {
 }
 
 void UpgradeMenuUI::OpenTruckUI(bool open) {
-  if (truckMenu) {
-    Show(truckMenu, open);
-  } else if (open) {
-    WarnOnce("UpgradeMenuUI: the truck menu is not built yet; the truck button does nothing");
+  TruckMenu* menu = truckMenu.get();
+  if (!menu) {
+    if (open) WarnOnce("UpgradeMenuUI: the menu has no truck menu; the truck button does nothing");
+    return;
   }
+  if (open)
+    menu->OpenTruckMenu();
+  else
+    menu->CloseTruckMenu();
 }
 
 void UpgradeMenuUI::ClosePressed() {

@@ -24,6 +24,7 @@ class UpgradeUI;
 class TruckSkinUI;
 class TruckHatUI;
 class ScrollRectScaler;
+class TruckMenu;
 
 enum class UpgradeTabIDs { skins = 0, hats = 1, upgrade = 2 };
 
@@ -81,7 +82,7 @@ class UpgradeMenuUI : public Component {
   // The scrolling pages of the two grids, shown with their page and sized to rows x 3 cells.
   Ref<ScrollRectScaler> hatsScaler, skinsScaler;
   Ref<GameObject> hatWarning;
-  Ref<GameObject> truckMenu;  // the truck choice sub-menu, when the content has one
+  Ref<TruckMenu> truckMenu;  // the truck choice sub-menu
 
  private:
   void ShowGrid(const Ref<ScrollRectScaler>& scaler, int count);

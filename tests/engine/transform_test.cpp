@@ -104,3 +104,14 @@ TEST_F(Transforms, LookAtPointsForward) {
   ExpectNear(t.forward(), {1, 0, 0}, "to the side");
   ExpectNear(t.up(), {0, 1, 0}, "stays upright");
 }
+
+TEST_F(Transforms, SetAsLastSiblingMovesAfterEverySibling) {
+  Transform& root = s.CreateObject("Root")->transform();
+  Transform& first = s.CreateObject("First", &root)->transform();
+  s.CreateObject("Second", &root);
+  s.CreateObject("Third", &root);
+  // A leaf among three siblings: the move is counted against the parent's children.
+  first.SetAsLastSibling();
+  EXPECT_EQ(first.GetSiblingIndex(), 2);
+  EXPECT_EQ(root.GetChild(2), &first);
+}

@@ -22,6 +22,7 @@
 
 #include "content/content.h"
 #include "control/control_garbage.h"
+#include "core/level_manager.h"
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
@@ -32,6 +33,7 @@
 #include "truck/truck.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
+#include "ui/map_ui.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
 
@@ -192,5 +194,46 @@ TEST_F(Screens, UpgradeMenuHats) {
 TEST_F(Screens, UpgradeMenuUpgrades) {
   OpenUpgradeMenuOn(game_, "TRUCK");
   Check("UpgradeMenuUpgrades");
+}
+// The map opened with the HUD's button on a truck that drives route 1 of three unlocked, with the
+// cash for route 3; then two pages on, route 3 with its price affordable; then the truck menu
+// over it, with the second truck affordable and the third not.
+void OpenMap(TestGame& game) {
+  SuperButton::cooldownEndTime = 0;
+  LevelManager::instance->CurrentGameStage().maxRouteLevel = 2;
+  LevelManager::instance->currentLevel = 1;
+  CurrencyManager::instance->currency = 12000;
+  CurrencyManager::instance->onCurrencyUpdated.Emit();
+  UI_HUD* hud = game.scene().FindObjectOfType<UI_HUD>();
+  Transform* button = hud ? hud->transform().Find("MapButton") : nullptr;
+  ASSERT_TRUE(button);
+  TapOn(game, button->gameObject());
+  game.StepSeconds(0.5);
+  PNL_Map* map = game.scene().FindObjectOfType<PNL_Map>(true);
+  ASSERT_TRUE(map && map->gameObject().activeInHierarchy());
+}
+
+TEST_F(Screens, MapCurrentRoute) {
+  OpenMap(game_);
+  Check("MapCurrentRoute");
+}
+
+TEST_F(Screens, MapNextRouteToBuy) {
+  OpenMap(game_);
+  PNL_Map* map = game_.scene().FindObjectOfType<PNL_Map>();
+  for (int turn = 0; turn < 2; ++turn) {
+    TapOn(game_, *map->next);
+    game_.StepSeconds(0.6);
+  }
+  ASSERT_EQ(map->page, 3);
+  Check("MapNextRouteToBuy");
+}
+
+TEST_F(Screens, TruckMenu) {
+  OpenMap(game_);
+  PNL_Map* map = game_.scene().FindObjectOfType<PNL_Map>();
+  map->OpenTruckUI(true);
+  game_.StepSeconds(0.3);
+  Check("TruckMenu");
 }
 }  // namespace
