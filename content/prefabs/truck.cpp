@@ -6,6 +6,7 @@
 
 #include "content/prefabs/birds.h"
 #include "content/prefabs/obstacles.h"
+#include "content/prefabs/sounds.h"
 #include "content/prefabs/upgrade_menu.h"
 #include "engine/audio.h"
 #include "engine/mesh.h"
@@ -535,9 +536,7 @@ void AddFrenzySparkles(Scene& scene, GameObject& root) {
   sparkles->endColor = {1, 0.4f, 0.9f, 0};
   auto* music = fx->AddComponent<AudioSource>();
   music->loop = true;
-  music->clip = AudioSynth::Tone(
-      "FrenzyMusic",
-      {.frequency = 660, .duration = 0.5f, .volume = 0.4f, .wave = Waveform::Square});
+  music->clip = Sounds().frenzyMusic;
 }
 }  // namespace
 

@@ -6,6 +6,7 @@
 #include "content/prefabs/effects.h"
 #include "content/prefabs/hud.h"
 #include "content/prefabs/map_screen.h"
+#include "content/prefabs/sounds.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
 #include "content/prefabs/truck.h"
@@ -14,6 +15,7 @@
 #include "control/level_generator.h"
 #include "core/level_manager.h"
 #include "debug/debug_control.h"
+#include "device/vibration_manager.h"
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
 #include "engine/camera.h"
@@ -81,6 +83,7 @@ void AddCameras(Scene& scene) {
 void AddController(Scene& scene) {
   GameObject* controller = scene.CreateObject("ControlGarbage");
   ControlGarbage* control = controller->AddComponent<ControlGarbage>();
+  controller->AddComponent<VibrationManager>();
   GameObject* bonus = scene.CreateObject("BonusCanvas");
   bonus->SetActive(false);
   control->bonusCanvas = bonus;
@@ -168,6 +171,7 @@ void BuildGarbageScene(Scene& scene) {
   AddDebugManager(scene);
   scene.CreateObject("LevelManager")->AddComponent<LevelManager>();
   AddController(scene);
+  AddSoundManager(scene);
   AddEconomyAndSave(scene);
   AddRouteGenerator(scene);
   AddTitleText(scene);

@@ -10,6 +10,8 @@
 #include "core/registry.h"
 #include "core/tutorial_reports.h"
 #include "debug/debug_control.h"
+#include "device/sfx_manager.h"
+#include "device/vibration_manager.h"
 #include "economy/currency_manager.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
@@ -65,6 +67,8 @@ void ControlGarbage::Setup() {
     LogError("ControlGarbage.Setup: no DebugControl on \"DebugManager\"; debug switches stay off");
 
   M::levelGen = GetComponent<LevelGenerator>();
+  M::vib = GetComponent<VibrationManager>();
+  if (!M::vib) LogError("ControlGarbage.Setup: no VibrationManager beside it; nothing is felt");
   M::conG = this;
 
   // The stages must exist before the save load fills them.
@@ -183,7 +187,7 @@ void ControlGarbage::PressedNextRouteButton(int index) {
   }
   if (IsRouteUnlocked(index) && index != CurrentRouteLevel()) {
     levels->SetRouteLevel(index);
-    LogMissing("haptics", "no heavy vibration when the truck sets off for another route");
+    if (M::vib) M::vib->Heavy();
     Finish();
     if (Panel* map = UIManager::PNL_MAP()) map->Transition(Panel::offTransitionName);
     return;
@@ -197,8 +201,7 @@ void ControlGarbage::PressedNextRouteButton(int index) {
             " and the cash is ", cash->currency, "; not bought"));
     return;
   }
-  // MISSING(sound manager): the free-money sound of a route bought.
-  LogMissing("sound manager", "the free-money sound of a bought route is not played");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayBonusFreeMoneySound();
   cash->LoseCurrency(cost);
   levels->AttemptUpdateMaxLevel(index);
 }
@@ -246,7 +249,7 @@ void ControlGarbage::ChangeStage(int newStage) {
   if (!levels) return;
   levels->SetStageLevel(newStage);
   levels->SetRouteLevel(levels->CurrentGameStage().maxRouteLevel);
-  LogMissing("haptics", "no heavy vibration when the truck changes");
+  if (M::vib) M::vib->Heavy();
   Finish();
   for (Panel* menu : {UIManager::PNL_MAP(), UIManager::PNL_UPGRADE()})
     if (menu) menu->Transition(Panel::offTransitionName);

@@ -10,6 +10,7 @@
 class ControlGarbage;
 class DebugControl;
 class LevelGenerator;
+class VibrationManager;
 
 struct M {
   static inline Ref<ControlGarbage> conG;  // the street game controller, for the layer above
@@ -29,4 +30,6 @@ struct M {
   static inline Ref<GameObject> cam;
   static inline Ref<GameObject> inputCam;
   static inline Ref<DebugControl> deb;  // the debug switches of "DebugManager"
+  // The haptics, a component on the controller's object.
+  static inline Ref<VibrationManager> vib;
 };

@@ -1,6 +1,8 @@
 #include "economy/coin_manager.h"
 
 #include "core/preference_keys.h"
+#include "core/registry.h"
+#include "device/vibration_manager.h"
 #include "engine/log.h"
 #include "engine/prefs.h"
 
@@ -18,19 +20,18 @@ void CoinManager::SaveCoins() const {
 }
 
 void CoinManager::GiveCoins(int n) {
-  // MISSING(haptics): each change of the coins plays the heavy-impact haptic pulse.
-  LogMissing("haptics", "coins change without the heavy-impact haptic pulse");
+  if (M::vib) M::vib->Heavy();
   coinsEarnedThisLevel += n;
 }
 
 void CoinManager::GiveCoinsFromStore(int n) {
-  // MISSING(haptics): each change of the coins plays the heavy-impact haptic pulse.
-  LogMissing("haptics", "coins change without the heavy-impact haptic pulse");
+  if (M::vib) M::vib->Heavy();
   totalCoins += n;
   SaveCoins();
 }
 
 void CoinManager::RemoveCoins(int n) {
+  if (M::vib) M::vib->Heavy();
   totalCoins -= n;
   SaveCoins();
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "core/level_manager.h"
+#include "device/sfx_manager.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
 #include "engine/log.h"
@@ -131,14 +132,12 @@ float CurrencyManager::SetBriefcaseAmount() {
 
 void CurrencyManager::BonusBriefcaseCash() {
   if (briefcaseAmount == 0) SetBriefcaseAmount();
-  // MISSING(sound manager): the bonus free-money sound.
-  LogMissing("sound manager", "bonus cash is paid without the free-money sound");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayBonusFreeMoneySound();
   AddCurrency(briefcaseAmount, bonusMoneyPopupTransform.get());
 }
 
 void CurrencyManager::BonusAdCash(float prizeValue) {
-  // MISSING(sound manager): the bonus free-money sound.
-  LogMissing("sound manager", "bonus cash is paid without the free-money sound");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayBonusFreeMoneySound();
   AddCurrency(prizeValue, bonusMoneyPopupTransform.get());
 }
 

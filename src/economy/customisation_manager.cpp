@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "device/sfx_manager.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
@@ -128,7 +129,8 @@ bool CustomisationManager::OwnsSkin(TruckSkinIDs id) const {
 void CustomisationManager::SkinPurchaseSucess(TruckSkinIDs id, bool fx) {
   if (SkinCell* cell = GetSkinUI(id)) cell->ShowLock(false);
   if (GameStage* stage = CurrentStage(); stage && !OwnsSkin(id)) stage->skinsUnlocked.push_back(id);
-  if (fx) WarnOnce("sound", "CustomisationManager: no upgrade sound yet; a purchase plays nothing");
+  if (fx)
+    if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayUpgradeSound();
 }
 
 void CustomisationManager::EquipSkin(TruckSkinIDs id) {
@@ -200,7 +202,8 @@ void CustomisationManager::HatPurchaseSucess(TruckHatIDs id, bool fx) {
     // A newly won hat is worn at once by a truck that wears none.
     if (selectedHat == TruckHatIDs::None && id != TruckHatIDs::None) EquipHat(id);
   }
-  if (fx) WarnOnce("sound", "CustomisationManager: no upgrade sound yet; a purchase plays nothing");
+  if (fx)
+    if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayUpgradeSound();
 }
 
 void CustomisationManager::EquipHat(TruckHatIDs id) {

@@ -12,8 +12,8 @@
 // that is not owned, is logged and the default (Green, None) is worn instead. Catalogue entries
 // whose materials or model are missing are logged and left out of the catalogue.
 //
-// Not built yet, each a warning once per run when it would act: the upgrade sound, the
-// analytics purchase event and the item reward popup of a newly won hat.
+// Not built yet, each a warning once per run when it would act: the analytics purchase event
+// and the item reward popup of a newly won hat.
 #pragma once
 
 #include <map>

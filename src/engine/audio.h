@@ -9,10 +9,14 @@
 // - Pitch is done by resampling: it changes speed and length together, and is read at Play.
 // - Volumes are 0..1; values outside are clamped (with a warning for non-numbers).
 // - Without a sound device (or headless) the AudioService logs one warning and plays silently.
+// - The mix never clips: while the clips playing could together pass full scale (their peaks
+//   times their volumes summed), every channel is turned down by the same factor at once, and
+//   back up slowly once they fall quiet again (a limiter with an instant attack).
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -72,10 +76,37 @@ struct HumDef {
   int sampleRate = 44100;
 };
 
+// A loopable diesel engine: a knock per cylinder firing (a decaying resonance with a burst of
+// clatter) over a low throb at the firing rate. The firing rate is rounded to whole cycles per
+// loop and each knock has died away before the next, so the end runs into the start without a
+// click.
+struct DieselDef {
+  float firingRate = 24;  // Hz: knocks per second (rpm / 30 for four cylinders)
+  float body = 110;       // Hz of the knock's resonance
+  float knock = 0.5f;     // 0..1: the clatter's share against the throb
+  float duration = 1.0f;  // seconds of one loop
+  float volume = 0.5f;    // peak amplitude, 0..1
+  uint32_t seed = 7;      // the clatter's noise
+  int sampleRate = 44100;
+};
+
+// One clip placed in a mix: from `at` seconds, scaled by `gain`.
+struct ClipLayer {
+  std::shared_ptr<AudioClip> clip;
+  float at = 0;
+  float gain = 1;
+};
+
 namespace AudioSynth {
 std::shared_ptr<AudioClip> Tone(std::string name, const ToneDef& def);
 std::shared_ptr<AudioClip> Noise(std::string name, const NoiseDef& def);
 std::shared_ptr<AudioClip> EngineHum(std::string name, const HumDef& def);
+std::shared_ptr<AudioClip> Diesel(std::string name, const DieselDef& def);
+// The layers summed (mono, at the first layer's sample rate; other rates are left out with a
+// warning). `length` > 0 cuts or pads the result to that many seconds; `peak` > 0 scales it so
+// its loudest sample is `peak`.
+std::shared_ptr<AudioClip> Mix(std::string name, const std::vector<ClipLayer>& layers,
+                               float length = 0, float peak = 0);
 // The clips one after another (they must share a sample rate and channel count; others are
 // skipped with a warning).
 std::shared_ptr<AudioClip> Concat(std::string name,
@@ -141,6 +172,23 @@ struct AudioConfig {
   int channels = 32;       // mixer voices
 };
 
+// The mixed output as the device was given it: interleaved 16-bit frames and, for each block the
+// mixer produced, its first frame and the steady clock's seconds when it was mixed.
+struct AudioCapture {
+  int sampleRate = 44100;
+  int channels = 2;
+  std::vector<int16_t> samples;
+  struct Block {
+    size_t firstFrame;
+    double wallSeconds;
+  };
+  std::vector<Block> blocks;
+  size_t frames() const { return channels > 0 ? samples.size() / static_cast<size_t>(channels) : 0; }
+};
+
+// Seconds on the steady clock, the clock AudioCapture's blocks are stamped with.
+double AudioWallSeconds();
+
 // Opens SDL2_mixer when asked and a device exists; otherwise a warning and silent playback.
 class AudioService : public EngineService {
  public:
@@ -156,7 +204,21 @@ class AudioService : public EngineService {
 
   // The mixer volume (0..128) a source's clip plays at; -1 when it plays silently.
   int MixerVolumeOf(const AudioSource& source) const;
+  // The limiter's factor over every channel now (1: nothing is turned down).
+  float headroomGain() const { return gain_; }
 
+  // Records the mixed output from the next block on, until TakeCapture. Only with a device.
+  void StartCapture();
+  AudioCapture TakeCapture();
+
+  // A sound output went away (SDL reports which device it was, not whether it was the
+  // mixer's): the mixer is reopened on the current default output and the looping clips go on;
+  // with no output left the game plays silently. One line either way.
+  void OnOutputDeviceRemoved();
+
+  // Takes SDL's audio device events (the window leaves them in the queue for this service).
+  void BeginFrame() override;
+  void EndFrame() override;
   void Shutdown() override;
 
  private:
@@ -170,16 +232,34 @@ class AudioService : public EngineService {
   void StopChannel(AudioSource::Voice& voice);
   void SetChannelVolume(const AudioSource::Voice& voice, float volume);
   Converted* ConvertedFor(const std::shared_ptr<AudioClip>& clip, float rate);
+  bool OpenMixer();
+  void CloseMixer();
+  // The limiter's factor for the channels' volumes as they stand, at most `ceiling`.
+  float GainFor(float ceiling) const;
+  void ApplyVolumes();
+  static void PostMix(void* self, uint8_t* stream, int bytes);
+
+  struct Channel {
+    uint64_t token = 0;  // the voice it plays, 0 when free
+    float volume = 0;    // the voice's volume before the master and the limiter
+    float peak = 0;      // the loudest sample of its clip
+  };
 
   AudioConfig config_;
   bool open_ = false;
   bool subsystemStarted_ = false;
+  bool voicesWarned_ = false;
   float master_ = 1;
+  float gain_ = 1;
   int deviceRate_ = 44100;
   int deviceChannels_ = 2;
-  std::vector<uint64_t> owners_;  // per channel: the token of the voice it plays
+  std::vector<Channel> channels_;
   uint64_t nextToken_ = 1;
   std::vector<std::unique_ptr<Converted>> converted_;
+  std::vector<AudioSource*> loopsToResume_;
+  std::mutex captureMutex_;
+  bool capturing_ = false;
+  AudioCapture capture_;
 };
 
 // The engine's AudioService, added on first call (headless engines get a silent one).

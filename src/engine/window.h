@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/haptics.h"
 #include "engine/render.h"
 
 struct WindowConfig {
@@ -22,3 +23,7 @@ struct WindowConfig {
 // Opens the window; null (and an error line naming SDL's or GL's reason) when no window or GL
 // context can be made.
 std::unique_ptr<RenderService> CreateWindowRenderer(const WindowConfig& config);
+
+// Finds the first connected game controller that can rumble, for the HapticsService; empty when
+// SDL cannot start its game controller support.
+RumbleDeviceFinder GameControllerRumble();

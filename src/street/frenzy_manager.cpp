@@ -3,6 +3,7 @@
 #include <cmath>
 #include <iterator>
 
+#include "device/sfx_manager.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
 #include "economy/currency_manager.h"
@@ -69,7 +70,7 @@ void FrenzyManager::AddToFrenzy() {
   if (!frenzyMode) return;
   if (frenzyBonus.Current() >= frenzyBonus.max) return;
   frenzyBonus.AdjustValue(1);
-  PlaySound("frenzy fill");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->FrenzyFillSound();
   if (frenzyBonus.Current() < frenzyBonus.max) return;
   ++rewardsEarnt;
   StartSequence(FilledSequence());
@@ -78,7 +79,7 @@ void FrenzyManager::AddToFrenzy() {
 Sequence FrenzyManager::FilledSequence() {
   finishSequence = true;
   co_await WaitForSeconds{0.1f};
-  PlaySound("frenzy complete");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->FrenzyCompleteSound();
   PlayBarState("Fill");
   co_await WaitForSeconds{1};
   M::canInteract = false;
@@ -103,8 +104,3 @@ void FrenzyManager::PlayBarState(const char* state) {
   if (frenzyBarAnim) frenzyBarAnim->Play(state);
 }
 
-void FrenzyManager::PlaySound(const char* sound) {
-  if (silentSounds_.insert(sound).second)
-    LogWarning(Str("FrenzyManager: no sound manager yet; the ", sound,
-                   " sound is not played this run"));
-}

@@ -64,9 +64,6 @@ class FrenzyManager : public Component {
  private:
   Sequence FilledSequence();
   void PlayBarState(const char* state);
-  // Sounds come with the sound manager; until then each missing one is named once per run.
-  void PlaySound(const char* sound);
 
-  std::unordered_set<std::string> silentSounds_;
   ScopedConnection buyingTruck_;  // the cash manager's onBuyingTruck
 };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "device/sfx_manager.h"
 #include "core/registry.h"
 #include "engine/log.h"
 #include "street/ball_spawner.h"
@@ -22,9 +23,7 @@ void HoopScoring::OnTriggerEnter(Collider& other) {
 }
 
 void HoopScoring::Score(GameObject& ball) {
-  if (!buzzerWarned_)
-    LogWarning("HoopScoring: no sound manager yet; the buzzer is not played this run");
-  buzzerWarned_ = true;
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->BuzzerSound();
   scored.push_back(&ball);
   BasketBall* basketBall = ball.GetComponent<BasketBall>();
   if (!basketBall) {

@@ -22,7 +22,6 @@ class HoopScoring : public Component {
   Ref<ParticleSystem> particleEffect;   // of the child "ParticleEffect"
 
  private:
-  bool buzzerWarned_ = false;
 };
 
 class BasketBallSound : public Component {

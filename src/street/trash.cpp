@@ -1,6 +1,8 @@
 #include "street/trash.h"
 
 #include "core/registry.h"
+#include "device/sfx_manager.h"
+#include "device/vibration_manager.h"
 #include "engine/log.h"
 
 void Trash::OnLeftBin() {
@@ -33,15 +35,13 @@ void Trash::Collect() {
   canCollect = false;
   targeted = false;
   collected = true;
-  // MISSING(sound manager): a collection sound, picked at random among the sound manager's.
-  LogMissing("sound manager", "rubbish is collected without a sound");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayRandomCollectSound();
   if (StreetController* controller = M::street()) {
     controller->CollectTrash(*this);
   } else {
     LogWarning("Trash.Collect: no street controller; the piece is not paid");
   }
-  // MISSING(haptics): the soft haptic pulse of a collection.
-  LogMissing("haptics", "rubbish is collected without a haptic pulse");
+  if (M::vib) M::vib->Soft();
 }
 
 void Trash::Update() {

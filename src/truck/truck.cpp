@@ -6,6 +6,7 @@
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "core/tutorial_reports.h"
+#include "device/sfx_manager.h"
 #include "economy/customisation_manager.h"
 #include "engine/log.h"
 #include "street/bin.h"
@@ -116,8 +117,8 @@ void Truck::Setup() {
   if (_truckRB) bodyMass = _truckRB->mass();
   if (truck_run::IsBonusLevel(BonusLevel::BasketBall) && _truckRB)
     _truckRB->set_mass(kBasketBallMass);
-  if (truck_run::IsBonusLevel(BonusLevel::Balls))
-    LogWarning("Truck.Setup: no sound manager yet; the Balls level keeps the usual frenzy music");
+  if (truck_run::IsBonusLevel(BonusLevel::Balls) && frenzyMusic)
+    if (SFXManager* sfx = SFXManager::instance.get()) frenzyMusic->clip = sfx->frenzyAltMusic;
 }
 
 void Truck::RestoreBodyMass() {
@@ -367,10 +368,8 @@ void Truck::SparklesOff() {
   if (frenzyMusic) frenzyMusic->Stop();
 }
 
-void Truck::TruckSound(float /*val*/) {
-  // MISSING(sound manager): it cross-fades the engine sound to the level the truck decides here
-  // (idle 0 to full 1).
-  LogMissing("sound manager", "the truck's engine is silent");
+void Truck::TruckSound(float val) {
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->CrossFade(val);
 }
 
 void Truck::CheckBinDistance() {

@@ -6,6 +6,8 @@
 #include <optional>
 #include <utility>
 
+#include "device/sfx_manager.h"
+#include "device/vibration_manager.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
@@ -198,10 +200,12 @@ int UpgradeManager::AttemptUpgradePurchase(UpgradeTypes type, bool isFree) {
   cash->AddCurrency(-price);
   u->IncreaseSubLevel();
   if (StreetController* controller = M::street()) controller->MarkPurchased();
-  WarnOnce("feedback",
-           "UpgradeManager: the upgrade sounds and haptic pulses are not built yet; purchases "
-           "are silent");
-  if (u->subLevel.Current() < u->subLevel.max) return kStepBought;
+  if (u->subLevel.Current() < u->subLevel.max) {
+    if (M::vib) M::vib->Soft();
+    if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayAdvanceSound();
+    return kStepBought;
+  }
+  if (M::vib) M::vib->Heavy();
   u->LevelUp();
   return kLevelRose;
 }
@@ -209,6 +213,7 @@ int UpgradeManager::AttemptUpgradePurchase(UpgradeTypes type, bool isFree) {
 void UpgradeManager::Upgraded(Upgrade& u) {
   UpgradeEffect(u, true);
   onUpgraded.Emit(u);
+  if (M::vib) M::vib->Heavy();
   WarnOnce("analytics",
            "UpgradeManager: the analytics upgrade event is not built yet; level rises are not "
            "reported");
@@ -257,9 +262,7 @@ void UpgradeManager::UpgradeEffect(Upgrade& u, bool fx) {
 }
 
 void UpgradeManager::ShowEffect(const Transform* anchor) {
-  WarnOnce("feedback",
-           "UpgradeManager: the upgrade sounds and haptic pulses are not built yet; purchases "
-           "are silent");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayUpgradeSound();
   if (!upgradeParticle) return;
   const Vector3 at = anchor ? anchor->position() : Vector3(0);
   if (GameObject* fx = scene().Instantiate(upgradeParticle, at, Math::Identity()))

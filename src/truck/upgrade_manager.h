@@ -15,8 +15,8 @@
 // The automatic mode is the truck's AutoPilot, available at the chosen arm's top level; the
 // AutoDrive and AutoMagnet upgrades are bought and kept but change nothing themselves.
 //
-// Not built yet, each a warning once per run when it would act: the upgrade sounds
-// and haptic pulses, the analytics upgrade event and the tutorial's upgrade steps.
+// Not built yet, each a warning once per run when it would act: the analytics upgrade event and
+// the tutorial's upgrade steps.
 #pragma once
 
 #include <array>

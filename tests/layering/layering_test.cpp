@@ -24,21 +24,22 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
       // 1. the shared vocabulary
       {"core", {}},
       // 2. the subsystems, lower ones first
+      {"device", {"core"}},
       {"debug", {"core"}},
-      {"economy", {"core", "debug"}},
+      {"economy", {"core", "debug", "device"}},
       {"persistence", {"core", "economy"}},
-      {"street", {"core", "debug", "economy"}},
-      {"truck", {"core", "debug", "economy", "street"}},
-      {"presentation", {"core"}},
+      {"street", {"core", "debug", "device", "economy"}},
+      {"truck", {"core", "debug", "device", "economy", "street"}},
+      {"presentation", {"core", "device"}},
       {"localisation", {"core"}},
-      {"ui", {"core", "economy", "localisation", "persistence", "street", "truck"}},
+      {"ui", {"core", "device", "economy", "localisation", "persistence", "street", "truck"}},
       {"util", {}},
       {"story",
-       {"core", "debug", "economy", "localisation", "street", "truck", "presentation", "ui",
-        "util"}},
+       {"core", "debug", "device", "economy", "localisation", "street", "truck", "presentation",
+        "ui", "util"}},
       // 3. the street controller on top
       {"control",
-       {"core", "debug", "street", "truck", "economy", "localisation", "persistence",
+       {"core", "debug", "device", "street", "truck", "economy", "localisation", "persistence",
         "presentation", "ui", "story", "util"}},
   };
   return layers;

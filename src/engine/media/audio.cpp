@@ -6,6 +6,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "engine/audio.h"
@@ -145,10 +146,25 @@ void AudioSource::OnDestroy() {
 
 // [SECTION] AudioService
 
+namespace {
+// The limiter keeps the sum of the playing clips' peaks below this, in full-scale units: a
+// little under 1 leaves room for the mixer's rounding.
+constexpr float kHeadroom = 0.9f;
+// Once the clips fall quiet the factor comes back up by this share of full scale per second,
+// so a loud moment does not leave the mix pumping.
+constexpr float kGainRecoveryPerSecond = 1.5f;
+}  // namespace
+
+double AudioWallSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+}
+
 // A clip resampled to the device format at one rate, as a mixer chunk over our own buffer.
 struct AudioService::Converted {
   std::weak_ptr<AudioClip> clip;
   float rate = 1;
+  float peak = 0;
   std::vector<int16_t> pcm;
   Mix_Chunk* chunk = nullptr;
 };
@@ -158,21 +174,16 @@ AudioService::AudioService(AudioConfig config) : config_(config) {
     Log("Audio: headless run; audio is silent");  // by design, not a problem
     return;
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS) != 0) {
     LogWarning(Str("Audio: no sound device (", SDL_GetError(), "); audio is silent"));
     return;
   }
   subsystemStarted_ = true;
-  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
+  if (!OpenMixer()) {
     LogWarning(
         Str("Audio: the sound device does not open (", Mix_GetError(), "); audio is silent"));
     return;
   }
-  open_ = true;
-  Uint16 format = 0;
-  Mix_QuerySpec(&deviceRate_, &format, &deviceChannels_);
-  Mix_AllocateChannels(std::max(1, config_.channels));
-  owners_.assign(static_cast<size_t>(Mix_AllocateChannels(-1)), 0);
   if (const char* driver = SDL_GetCurrentAudioDriver();
       driver && std::string_view(driver) == "dummy")
     LogWarning("Audio: the dummy audio driver is in use; audio is silent");
@@ -182,34 +193,132 @@ AudioService::~AudioService() {
   Shutdown();
 }
 
+bool AudioService::OpenMixer() {
+  if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) return false;
+  open_ = true;
+  Uint16 format = 0;
+  Mix_QuerySpec(&deviceRate_, &format, &deviceChannels_);
+  Mix_AllocateChannels(std::max(1, config_.channels));
+  channels_.assign(static_cast<size_t>(Mix_AllocateChannels(-1)), Channel{});
+  Mix_SetPostMix(&AudioService::PostMix, this);
+  return true;
+}
+
+void AudioService::CloseMixer() {
+  if (!open_) return;
+  Mix_SetPostMix(nullptr, nullptr);
+  Mix_HaltChannel(-1);
+  for (auto& c : converted_) Mix_FreeChunk(c->chunk);
+  converted_.clear();
+  channels_.clear();
+  Mix_CloseAudio();
+  open_ = false;
+}
+
 void AudioService::Shutdown() {
-  if (open_) {
-    Mix_HaltChannel(-1);
-    for (auto& c : converted_) Mix_FreeChunk(c->chunk);
-    converted_.clear();
-    Mix_CloseAudio();
-    open_ = false;
-  }
+  CloseMixer();
   if (subsystemStarted_) {
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO | SDL_INIT_EVENTS);
     subsystemStarted_ = false;
   }
 }
 
+void AudioService::OnOutputDeviceRemoved() {
+  if (!open_) return;
+  CloseMixer();  // every voice's channel is gone with it; Owns() is false for all of them
+  if (!OpenMixer()) {
+    LogWarning(Str("Audio: the sound device was lost (", Mix_GetError(), "); audio is silent"));
+    return;
+  }
+  Log("Audio: a sound device was removed; the sound goes on on the default output");
+  Engine* engine = Engine::Current();
+  if (!engine) return;
+  for (AudioSource* source : engine->scene().FindObjectsOfType<AudioSource>(true)) {
+    if (!source->hasMain_ || !source->main_.loop) continue;
+    StartChannel(source->main_);
+    SetChannelVolume(source->main_, source->volume_ * source->main_.volumeScale);
+  }
+}
+
+void AudioService::BeginFrame() {
+  if (!subsystemStarted_) return;
+  bool outputRemoved = false;
+  SDL_Event e;
+  while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEADDED, SDL_AUDIODEVICEREMOVED) > 0)
+    if (e.type == SDL_AUDIODEVICEREMOVED && !e.adevice.iscapture) outputRemoved = true;
+  if (outputRemoved) OnOutputDeviceRemoved();
+}
+
+void AudioService::PostMix(void* self, uint8_t* stream, int bytes) {
+  auto* service = static_cast<AudioService*>(self);
+  std::lock_guard<std::mutex> lock(service->captureMutex_);
+  if (!service->capturing_) return;
+  AudioCapture& c = service->capture_;
+  const auto* pcm = reinterpret_cast<const int16_t*>(stream);
+  c.blocks.push_back({c.frames(), AudioWallSeconds()});
+  c.samples.insert(c.samples.end(), pcm, pcm + bytes / static_cast<int>(sizeof(int16_t)));
+}
+
+void AudioService::StartCapture() {
+  if (!open_) {
+    LogWarning("Audio: no sound device; there is no mix to capture");
+    return;
+  }
+  std::lock_guard<std::mutex> lock(captureMutex_);
+  capture_ = AudioCapture{.sampleRate = deviceRate_, .channels = deviceChannels_};
+  capturing_ = true;
+}
+
+AudioCapture AudioService::TakeCapture() {
+  std::lock_guard<std::mutex> lock(captureMutex_);
+  capturing_ = false;
+  return std::move(capture_);
+}
+
 void AudioService::SetMasterVolume(float v) {
   master_ = SafeUnit(v, "master volume");
-  if (Engine* engine = Engine::Current())
-    for (AudioSource* source : engine->scene().FindObjectsOfType<AudioSource>(true))
-      source->SetVolume(source->volume());
+  ApplyVolumes();
+}
+
+float AudioService::GainFor(float ceiling) const {
+  float loudest = 0;
+  for (const Channel& c : channels_)
+    if (c.token) loudest += c.peak * c.volume * master_;
+  return loudest > kHeadroom ? std::min(ceiling, kHeadroom / loudest) : ceiling;
+}
+
+void AudioService::ApplyVolumes() {
+  for (size_t i = 0; i < channels_.size(); ++i)
+    if (channels_[i].token)
+      Mix_Volume(static_cast<int>(i),
+                 static_cast<int>(std::lround(channels_[i].volume * master_ * gain_ *
+                                              MIX_MAX_VOLUME)));
+}
+
+void AudioService::EndFrame() {
+  if (!open_) return;
+  const float ceiling =
+      std::min(1.0f, gain_ + kGainRecoveryPerSecond * static_cast<float>(Time::unscaledDeltaTime()));
+  const float next = GainFor(ceiling);
+  if (next == gain_) return;
+  gain_ = next;
+  ApplyVolumes();
 }
 
 AudioService::Converted* AudioService::ConvertedFor(const std::shared_ptr<AudioClip>& clip,
                                                     float rate) {
   for (auto& c : converted_)
     if (c->rate == rate && c->clip.lock() == clip) return c.get();
+  // Clips of finished scenes are freed here rather than kept for the whole run.
+  std::erase_if(converted_, [](const std::unique_ptr<Converted>& c) {
+    if (!c->clip.expired()) return false;
+    Mix_FreeChunk(c->chunk);
+    return true;
+  });
   auto c = std::make_unique<Converted>();
   c->clip = clip;
   c->rate = rate;
+  c->peak = clip->Peak();
   // Linear resampling to the device rate; the pitch shortens or stretches the clip with it.
   const double step = static_cast<double>(clip->sampleRate) * rate / deviceRate_;
   const int inFrames = clip->frames();
@@ -245,32 +354,56 @@ void AudioService::StartChannel(AudioSource::Voice& voice) {
   if (!open_) return;
   Converted* converted = ConvertedFor(voice.clip, voice.rate);
   if (!converted) return;
-  const int channel = Mix_PlayChannel(-1, converted->chunk, voice.loop ? -1 : 0);
-  if (channel < 0 || static_cast<size_t>(channel) >= owners_.size()) {
-    LogWarning(Str("Audio: no free mixer voice for \"", voice.clip->name, "\"; it plays silently"));
+  // Our own pick of a free channel, so its volume is set before the first block mixes it.
+  int channel = -1;
+  for (size_t i = 0; i < channels_.size() && channel < 0; ++i)
+    if (!channels_[i].token && !Mix_Playing(static_cast<int>(i))) channel = static_cast<int>(i);
+  if (channel < 0) {
+    if (!voicesWarned_)
+      LogWarning(Str("Audio: all ", channels_.size(), " mixer voices are busy; \"",
+                     voice.clip->name, "\" and later sounds past the limit play silently"));
+    voicesWarned_ = true;
+    return;
+  }
+  Channel& c = channels_[static_cast<size_t>(channel)];
+  c.token = nextToken_++;
+  c.volume = 0;
+  c.peak = converted->peak;
+  Mix_Volume(channel, 0);  // the caller sets the voice's volume next
+  if (Mix_PlayChannel(channel, converted->chunk, voice.loop ? -1 : 0) < 0) {
+    c = {};
+    LogWarning(Str("Audio: \"", voice.clip->name, "\" does not start (", Mix_GetError(), ")"));
     return;
   }
   voice.channel = channel;
-  voice.token = nextToken_++;
-  owners_[static_cast<size_t>(channel)] = voice.token;
+  voice.token = c.token;
 }
 
 bool AudioService::Owns(const AudioSource::Voice& voice) const {
-  return open_ && voice.channel >= 0 && static_cast<size_t>(voice.channel) < owners_.size() &&
-         owners_[static_cast<size_t>(voice.channel)] == voice.token;
+  return open_ && voice.channel >= 0 && static_cast<size_t>(voice.channel) < channels_.size() &&
+         channels_[static_cast<size_t>(voice.channel)].token == voice.token;
 }
 
 void AudioService::StopChannel(AudioSource::Voice& voice) {
   if (Owns(voice)) {
     Mix_HaltChannel(voice.channel);
-    owners_[static_cast<size_t>(voice.channel)] = 0;
+    channels_[static_cast<size_t>(voice.channel)] = {};
   }
   voice.channel = -1;
 }
 
 void AudioService::SetChannelVolume(const AudioSource::Voice& voice, float volume) {
-  if (Owns(voice))
-    Mix_Volume(voice.channel, static_cast<int>(std::lround(volume * master_ * MIX_MAX_VOLUME)));
+  if (!Owns(voice)) return;
+  channels_[static_cast<size_t>(voice.channel)].volume = volume;
+  // Turning down happens before the louder voice is heard; turning up waits for EndFrame.
+  const float limited = GainFor(gain_);
+  if (limited < gain_) {
+    gain_ = limited;
+    ApplyVolumes();
+  } else {
+    Mix_Volume(voice.channel, static_cast<int>(std::lround(volume * master_ * gain_ *
+                                                           MIX_MAX_VOLUME)));
+  }
 }
 
 int AudioService::MixerVolumeOf(const AudioSource& source) const {

@@ -146,6 +146,75 @@ std::shared_ptr<AudioClip> EngineHum(std::string name, const HumDef& def) {
   return clip;
 }
 
+std::shared_ptr<AudioClip> Diesel(std::string name, const DieselDef& def) {
+  const int rate = SafeRate(def.sampleRate, name);
+  float duration = SafeDuration(def.duration, name);
+  if (duration <= 0) duration = 1;
+  auto clip = MakeClip(std::move(name), rate, FramesFor(duration, rate));
+  const int frames = clip->frames();
+  const double loopSeconds = static_cast<double>(frames) / rate;
+  const double knocks = std::max(1.0, std::round(std::max(1.0f, def.firingRate) * loopSeconds));
+  const double period = loopSeconds / knocks;  // seconds between knocks
+  // Each knock fades to under 1% of its start before the next one.
+  const double decay = period / 5;
+  const double body = std::max(20.0f, def.body);
+  const float knock = Math::Clamp01(def.knock);
+  uint32_t state = def.seed ? def.seed : 1;
+  float clatter = 0;
+  for (int i = 0; i < frames; ++i) {
+    const double u = static_cast<double>(i) / frames;  // 0..1 over the loop
+    const double pulses = u * knocks;
+    const auto index = static_cast<int>(pulses);
+    const double t = (pulses - index) * period;  // seconds since this knock
+    // Knocks differ a little in strength, as real firings do, by a fixed pattern per loop.
+    const double strength = 0.8 + 0.2 * std::sin(2.3 * index + 0.7);
+    const double env = std::exp(-t / decay) * std::min(1.0, t / 0.0015);
+    state ^= state << 13;
+    state ^= state >> 17;
+    state ^= state << 5;
+    const float white = static_cast<float>(state) / 2147483648.0f - 1.0f;
+    clatter = 0.6f * clatter + 0.4f * white;
+    const double ring = std::sin(2 * std::numbers::pi * body * t);
+    const double throb = 0.6 * std::sin(2 * std::numbers::pi * knocks * u) +
+                         0.25 * std::sin(2 * std::numbers::pi * 2 * knocks * u + 0.5);
+    const double s = throb * (1 - 0.5 * knock) +
+                     strength * env * ((1 - knock) * ring + knock * 1.6 * clatter);
+    clip->samples[static_cast<size_t>(i)] = static_cast<float>(s);
+  }
+  Normalise(*clip, Math::Clamp01(def.volume));
+  return clip;
+}
+
+std::shared_ptr<AudioClip> Mix(std::string name, const std::vector<ClipLayer>& layers,
+                               float length, float peak) {
+  auto out = std::make_shared<AudioClip>();
+  out->name = std::move(name);
+  bool first = true;
+  for (const ClipLayer& layer : layers) {
+    if (!layer.clip) continue;
+    if (first) {
+      out->sampleRate = layer.clip->sampleRate;
+      first = false;
+    } else if (layer.clip->sampleRate != out->sampleRate) {
+      LogWarning(Str("Audio: \"", layer.clip->name, "\" does not match the rate of \"", out->name,
+                     "\"; left out"));
+      continue;
+    }
+    const auto start = static_cast<size_t>(FramesFor(std::max(0.0f, layer.at), out->sampleRate));
+    const AudioClip& c = *layer.clip;
+    const auto frames = static_cast<size_t>(c.frames());
+    if (out->samples.size() < start + frames) out->samples.resize(start + frames, 0.0f);
+    for (size_t f = 0; f < frames; ++f)
+      out->samples[start + f] += layer.gain * c.samples[f * static_cast<size_t>(c.channels)];
+  }
+  if (length > 0)
+    out->samples.resize(static_cast<size_t>(FramesFor(SafeDuration(length, out->name),
+                                                      out->sampleRate)),
+                        0.0f);
+  if (peak > 0) Normalise(*out, Math::Clamp01(peak));
+  return out;
+}
+
 std::shared_ptr<AudioClip> Concat(std::string name,
                                   const std::vector<std::shared_ptr<AudioClip>>& clips) {
   auto out = std::make_shared<AudioClip>();

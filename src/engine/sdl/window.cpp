@@ -31,8 +31,11 @@ class SdlWindowRenderer final : public RenderService {
   void BeginFrame() override {
     Engine& engine = Engine::Require();
     UpdateScreen();
+    // Audio device events stay queued for the audio service, which takes them next.
+    SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_AUDIODEVICEADDED - 1) > 0 ||
+           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED + 1, SDL_LASTEVENT) > 0) {
       switch (FeedSdlEvent(e, engine.input(), mapping_)) {
         case SdlEventAction::Quit:
           engine.RequestQuit();
