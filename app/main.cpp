@@ -9,6 +9,7 @@
 #include "debug/debug_control.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
+#include "engine/haptics.h"
 #include "engine/log.h"
 #include "engine/render.h"
 #include "engine/window.h"
@@ -102,6 +103,7 @@ int main(int argc, char** argv) {
       return 1;
     }
     renderer = engine.AddService(std::move(window));
+    engine.AddService(std::make_unique<HapticsService>(GameControllerRumble()));
     Time::SetTargetFrameRate(60);
   }
   // A stale file must not pass for this run's screenshot.

@@ -134,6 +134,8 @@ class AudioSource : public Component {
   void Stop();
   // True while the clip or any one-shot plays.
   bool isPlaying() const;
+  // The clips playing now: the main clip and every one-shot.
+  int voiceCount() const { return (hasMain_ ? 1 : 0) + static_cast<int>(oneShots_.size()); }
   // Plays another clip over whatever plays, once, at volume() * volumeScale.
   void PlayOneShot(const std::shared_ptr<AudioClip>& oneShot, float volumeScale = 1);
   // Seconds into the clip (0 when stopped).

@@ -200,6 +200,7 @@ bool AudioService::OpenMixer() {
   Mix_QuerySpec(&deviceRate_, &format, &deviceChannels_);
   Mix_AllocateChannels(std::max(1, config_.channels));
   channels_.assign(static_cast<size_t>(Mix_AllocateChannels(-1)), Channel{});
+  gain_ = 1;
   Mix_SetPostMix(&AudioService::PostMix, this);
   return true;
 }

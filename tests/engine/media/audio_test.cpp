@@ -1,10 +1,12 @@
 // Audio: synthesised clips, and AudioSource timing and volume, silent (headless) and on the
 // real mixer over SDL's dummy driver.
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "engine/audio.h"
 #include "support/harness.h"
@@ -189,3 +191,116 @@ TEST_P(AudioPlayback, VolumeReachesTheMixer) {
 
 INSTANTIATE_TEST_SUITE_P(SilentAndMixer, AudioPlayback, ::testing::Bool(),
                          [](const auto& param) { return param.param ? "Mixer" : "Silent"; });
+
+TEST(AudioSynth, DieselLoopsWithoutAClickAndFiresAtItsRate) {
+  struct Case {
+    DieselDef def;
+  } cases[] = {{{.firingRate = 22, .body = 95, .knock = 0.55f, .volume = 0.3f}},
+               {{.firingRate = 47, .body = 160, .knock = 0.4f, .volume = 0.3f, .seed = 11}},
+               {{.firingRate = 30.4f, .knock = 1, .duration = 0.5f}}};
+  for (const Case& c : cases) {
+    const auto clip = AudioSynth::Diesel("diesel", c.def);
+    SCOPED_TRACE(c.def.firingRate);
+    EXPECT_NEAR(clip->Peak(), c.def.volume, 1e-3f);
+    // The jump from the last sample back to the first is no bigger than the clip's own steps.
+    const float wrap = std::abs(clip->samples.front() - clip->samples.back());
+    EXPECT_LE(wrap, MaxStep(*clip));
+    EXPECT_LT(wrap, 0.02f);
+    // The throb sits at the firing rate, rounded to whole cycles of the loop.
+    const double rate = std::round(c.def.firingRate * c.def.duration) / c.def.duration;
+    double re = 0, im = 0, off = 0, offIm = 0;
+    for (size_t i = 0; i < clip->samples.size(); ++i) {
+      const double t = static_cast<double>(i) / clip->sampleRate;
+      re += clip->samples[i] * std::cos(2 * M_PI * rate * t);
+      im += clip->samples[i] * std::sin(2 * M_PI * rate * t);
+      off += clip->samples[i] * std::cos(2 * M_PI * rate * 0.73 * t);
+      offIm += clip->samples[i] * std::sin(2 * M_PI * rate * 0.73 * t);
+    }
+    EXPECT_GT(re * re + im * im, 20 * (off * off + offIm * offIm));
+  }
+}
+
+TEST(AudioSynth, MixPlacesLayersAndScalesToItsPeak) {
+  const auto a = AudioSynth::Tone("a", {.duration = 0.1f, .volume = 0.5f});
+  const auto b = AudioSynth::Tone("b", {.duration = 0.1f, .volume = 0.5f});
+  const auto mixed = AudioSynth::Mix("ab", {{a, 0, 1}, {b, 0.25f, 2}});
+  EXPECT_NEAR(mixed->length(), 0.35f, 1e-3f);
+  EXPECT_FLOAT_EQ(mixed->samples[100], a->samples[100]);
+  EXPECT_FLOAT_EQ(mixed->samples[11025 + 100], 2 * b->samples[100]);
+  EXPECT_EQ(mixed->samples[5000], 0) << "a gap between the layers is silent";
+  const auto cut = AudioSynth::Mix("cut", {{a, 0, 1}, {b, 0.05f, 1}}, 0.5f, 0.3f);
+  EXPECT_NEAR(cut->length(), 0.5f, 1e-3f);
+  EXPECT_NEAR(cut->Peak(), 0.3f, 1e-4f);
+}
+
+// [SECTION] The mixer under load and when its device goes
+
+class MixerLimits : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    service = game.engine().AddService(
+        std::make_unique<AudioService>(AudioConfig{.openDevice = true, .channels = 16}));
+    game.Build([this](Scene& s) {
+      for (int i = 0; i < 3; ++i)
+        sources.push_back(s.CreateObject("Speaker")->AddComponent<AudioSource>());
+    });
+    game.Step();
+    ASSERT_TRUE(service->deviceOpen());
+  }
+  TestGame game;
+  AudioService* service = nullptr;
+  std::vector<AudioSource*> sources;
+  std::shared_ptr<AudioClip> loud = AudioSynth::Tone("loud", {.duration = 2, .volume = 0.8f});
+};
+
+TEST_F(MixerLimits, ManyLoudClipsAreTurnedDownTogetherAndComeBackAfter) {
+  sources[0]->clip = loud;
+  sources[0]->loop = true;
+  sources[0]->Play();
+  EXPECT_EQ(service->headroomGain(), 1) << "one clip fits";
+  EXPECT_EQ(service->MixerVolumeOf(*sources[0]), 128);
+  for (int i = 0; i < 5; ++i) sources[1]->PlayOneShot(loud);
+  // Six clips of peak 0.8: together 4.8, so each is turned down to 0.9 / 4.8 before a block of
+  // them is mixed.
+  EXPECT_NEAR(service->headroomGain(), 0.9f / 4.8f, 1e-3f);
+  EXPECT_EQ(service->MixerVolumeOf(*sources[0]), std::lround(128 * 0.9 / 4.8));
+  sources[1]->Stop();
+  game.StepSeconds(0.2);
+  EXPECT_LT(service->headroomGain(), 1) << "it comes back slowly, not in one step";
+  game.StepSeconds(1);
+  EXPECT_EQ(service->headroomGain(), 1);
+  EXPECT_EQ(service->MixerVolumeOf(*sources[0]), 128);
+}
+
+TEST_F(MixerLimits, HundredsOfSoundsInOneFrameWarnOnceAndPlayOn) {
+  for (int i = 0; i < 300; ++i) sources[i % 3]->PlayOneShot(loud);
+  game.Step();
+  EXPECT_EQ(game.log().Count(LogLevel::Warning, "mixer voices are busy"), 1);
+  EXPECT_GT(service->headroomGain(), 0);
+  for (AudioSource* s : sources) s->Stop();
+  sources[0]->clip = loud;
+  sources[0]->Play();
+  EXPECT_GT(service->MixerVolumeOf(*sources[0]), 0) << "freed voices are used again";
+}
+
+TEST_F(MixerLimits, ALostDeviceReopensAndTheLoopsGoOn) {
+  sources[0]->clip = loud;
+  sources[0]->loop = true;
+  sources[0]->SetVolume(0.5f);
+  sources[0]->Play();
+  sources[1]->PlayOneShot(loud);
+  // SDL reports a removed output as an event; the service takes it at the next frame.
+  SDL_Event removed{};
+  removed.type = SDL_AUDIODEVICEREMOVED;
+  removed.adevice.which = 2;
+  removed.adevice.iscapture = 0;
+  ASSERT_EQ(SDL_PushEvent(&removed), 1);
+  game.Step();
+  EXPECT_EQ(game.log().Count(LogLevel::Info, "sound goes on"), 1);
+  EXPECT_TRUE(service->deviceOpen());
+  EXPECT_EQ(service->MixerVolumeOf(*sources[0]), 64) << "the loop plays again at its volume";
+  EXPECT_TRUE(sources[1]->isPlaying()) << "the one-shot keeps its time, silently";
+  game.StepSeconds(2.1);
+  EXPECT_FALSE(sources[1]->isPlaying());
+}
