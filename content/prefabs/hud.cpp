@@ -20,6 +20,7 @@
 #include "ui/map_ui.h"
 #include "ui/panel.h"
 #include "ui/popups.h"
+#include "ui/settings_panel.h"
 
 using namespace hud_style;
 
@@ -243,6 +244,50 @@ class PauseOverlay : public Component {
   }
 };
 
+// One settings row across the card: its name on the left, its controls on the right.
+RectTransform* SettingsRow(Scene& scene, Transform& card, const char* name, const char* caption,
+                           float y) {
+  RectTransform* row = CreateUIObject(scene, name, &card, {.position = {0, y}, .size = {660, 110}});
+  RectTransform* label = CreateUIObject(
+      scene, "Name", &row->transform(),
+      {.anchorMin = {0, 0}, .anchorMax = {0.45f, 1}, .pivot = {0, 0.5f}, .size = {0, 0}});
+  Label(scene, "Text", label->transform(), caption, 64)->style.alignment = TextAnchor::MiddleLeft;
+  return row;
+}
+
+// A button of the settings rows: real time, since the game is paused while they are pressed.
+SuperButton* SettingsButton(Scene& scene, Transform& row, const char* name, float x, float width,
+                            const char* caption, Text** label = nullptr) {
+  ButtonParts b = RoundButton(scene, name, row,
+                              {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f},
+                               .pivot = {1, 0.5f}, .position = {x, 0}, .size = {width, 100}},
+                              kButton);
+  b.button->updateMethod = AnimatorUpdateMode::UnscaledTime;
+  Text* text = Label(scene, "Text", b.face->transform(), caption, 56);
+  if (label) *label = text;
+  return b.button;
+}
+
+// Sound on or off and the volume, over the card's middle.
+void AddSettingsRows(Scene& scene, Transform& card) {
+  auto* panel = card.gameObject().AddComponent<SettingsPanel>();
+  RectTransform* sound = SettingsRow(scene, card, "SoundRow", settings_text::kSound, 80);
+  Text* soundValue = nullptr;
+  SettingsButton(scene, sound->transform(), "SoundToggle", 0, 220, settings_text::kOn, &soundValue)
+      ->onAnimFinish.Connect([panel] { panel->ToggleSound(); });
+  panel->soundValue = soundValue;
+  RectTransform* volume = SettingsRow(scene, card, "VolumeRow", settings_text::kVolume, -50);
+  SettingsButton(scene, volume->transform(), "VolumeUp", 0, 90, "+")
+      ->onAnimFinish.Connect([panel] { panel->StepVolume(+1); });
+  RectTransform* value = CreateUIObject(scene, "Value", &volume->transform(),
+                                        {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f},
+                                         .pivot = {1, 0.5f}, .position = {-95, 0},
+                                         .size = {140, 100}});
+  panel->volumeValue = Label(scene, "Text", value->transform(), "100%", 56);
+  SettingsButton(scene, volume->transform(), "VolumeDown", -240, 90, "-")
+      ->onAnimFinish.Connect([panel] { panel->StepVolume(-1); });
+}
+
 GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   RectTransform* root = CreateUIObject(scene, "PauseScreen", nullptr);
   auto* canvas = root->gameObject().AddComponent<Canvas>();
@@ -257,7 +302,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   auto* resume = dim->gameObject().AddComponent<SuperButton>();
   resume->updateMethod = AnimatorUpdateMode::UnscaledTime;
 
-  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(), {.size = {720, 440}});
+  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(), {.size = {760, 720}});
   Paint(card->gameObject(), kPlate, 48);
   resume->transformToAnimate = card;
   resume->animCurveScale = AnimationCurve{{0, 1}, {0.35f, 0.94f}, {1, 1}};
@@ -276,6 +321,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
                                         .size = {-60, 150}});
   Paint(hint->gameObject(), kButton, 40);
   Label(scene, "Text", hint->transform(), Tamsor::LocIDs::Pause_Resume, 60);
+  AddSettingsRows(scene, card->transform());
 
   resume->onAnimFinish.Connect([] {
     if (ControlGarbage* control = M::conG.get()) control->Unpause();
