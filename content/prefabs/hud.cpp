@@ -245,7 +245,7 @@ class PauseOverlay : public Component {
 };
 
 // One settings row across the card: its name on the left, its controls on the right.
-RectTransform* SettingsRow(Scene& scene, Transform& card, const char* name, const char* caption,
+RectTransform* SettingsRow(Scene& scene, Transform& card, const char* name, Tamsor::LocIDs caption,
                            float y) {
   RectTransform* row = CreateUIObject(scene, name, &card, {.position = {0, y}, .size = {660, 110}});
   RectTransform* label = CreateUIObject(
@@ -256,36 +256,36 @@ RectTransform* SettingsRow(Scene& scene, Transform& card, const char* name, cons
 }
 
 // A button of the settings rows: real time, since the game is paused while they are pressed.
-SuperButton* SettingsButton(Scene& scene, Transform& row, const char* name, float x, float width,
-                            const char* caption, Text** label = nullptr) {
+ButtonParts SettingsButton(Scene& scene, Transform& row, const char* name, float x, float width) {
   ButtonParts b = RoundButton(scene, name, row,
                               {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f},
                                .pivot = {1, 0.5f}, .position = {x, 0}, .size = {width, 100}},
                               kButton);
   b.button->updateMethod = AnimatorUpdateMode::UnscaledTime;
-  Text* text = Label(scene, "Text", b.face->transform(), caption, 56);
-  if (label) *label = text;
-  return b.button;
+  return b;
 }
 
 // Sound on or off and the volume, over the card's middle.
 void AddSettingsRows(Scene& scene, Transform& card) {
   auto* panel = card.gameObject().AddComponent<SettingsPanel>();
-  RectTransform* sound = SettingsRow(scene, card, "SoundRow", settings_text::kSound, 80);
-  Text* soundValue = nullptr;
-  SettingsButton(scene, sound->transform(), "SoundToggle", 0, 220, settings_text::kOn, &soundValue)
-      ->onAnimFinish.Connect([panel] { panel->ToggleSound(); });
-  panel->soundValue = soundValue;
-  RectTransform* volume = SettingsRow(scene, card, "VolumeRow", settings_text::kVolume, -50);
-  SettingsButton(scene, volume->transform(), "VolumeUp", 0, 90, "+")
-      ->onAnimFinish.Connect([panel] { panel->StepVolume(+1); });
+  RectTransform* sound = SettingsRow(scene, card, "SoundRow", Tamsor::LocIDs::Settings_Sound, 80);
+  ButtonParts toggle = SettingsButton(scene, sound->transform(), "SoundToggle", 0, 260);
+  toggle.button->onAnimFinish.Connect([panel] { panel->ToggleSound(); });
+  Text* state = Label(scene, "Text", toggle.face->transform(), Tamsor::LocIDs::Settings_On, 56);
+  panel->soundValue = state->gameObject().GetComponent<Tamsor::UILocLabelText>();
+  RectTransform* volume =
+      SettingsRow(scene, card, "VolumeRow", Tamsor::LocIDs::Settings_Volume, -50);
+  ButtonParts up = SettingsButton(scene, volume->transform(), "VolumeUp", 0, 90);
+  up.button->onAnimFinish.Connect([panel] { panel->StepVolume(+1); });
+  Label(scene, "Text", up.face->transform(), "+", 56);
   RectTransform* value = CreateUIObject(scene, "Value", &volume->transform(),
                                         {.anchorMin = {1, 0.5f}, .anchorMax = {1, 0.5f},
                                          .pivot = {1, 0.5f}, .position = {-95, 0},
                                          .size = {140, 100}});
   panel->volumeValue = Label(scene, "Text", value->transform(), "100%", 56);
-  SettingsButton(scene, volume->transform(), "VolumeDown", -240, 90, "-")
-      ->onAnimFinish.Connect([panel] { panel->StepVolume(-1); });
+  ButtonParts down = SettingsButton(scene, volume->transform(), "VolumeDown", -240, 90);
+  down.button->onAnimFinish.Connect([panel] { panel->StepVolume(-1); });
+  Label(scene, "Text", down.face->transform(), "-", 56);
 }
 
 GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {

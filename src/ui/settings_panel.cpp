@@ -4,6 +4,8 @@
 
 #include "device/sound_settings.h"
 #include "engine/log.h"
+#include "localisation/loc_ids.h"
+#include "localisation/loc_labels.h"
 
 void SettingsPanel::ToggleSound() {
   SoundSettings::SetEnabled(!SoundSettings::Enabled());
@@ -19,7 +21,8 @@ void SettingsPanel::StepVolume(int direction) {
 
 void SettingsPanel::Refresh() {
   if (soundValue)
-    soundValue->text = SoundSettings::Enabled() ? settings_text::kOn : settings_text::kOff;
+    soundValue->Set(SoundSettings::Enabled() ? Tamsor::LocIDs::Settings_On
+                                             : Tamsor::LocIDs::Settings_Off);
   if (volumeValue)
     volumeValue->text = Str(std::lround(SoundSettings::Volume() * 100), "%");
 }

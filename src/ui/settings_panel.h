@@ -6,20 +6,16 @@
 #include "engine/scene.h"
 #include "engine/ui.h"
 
-namespace settings_text {
-// Shown to the player; kept here, in English, until they go through the string table.
-inline constexpr const char* kSound = "Sound";
-inline constexpr const char* kOn = "On";
-inline constexpr const char* kOff = "Off";
-inline constexpr const char* kVolume = "Volume";
-}  // namespace settings_text
+namespace Tamsor {
+class UILocLabelText;
+}
 
 class SettingsPanel : public Component {
  public:
   static constexpr float kVolumeStep = 0.1f;
 
-  Ref<Text> soundValue;   // "On" / "Off"
-  Ref<Text> volumeValue;  // "70%"
+  Ref<Tamsor::UILocLabelText> soundValue;  // "On" / "Off" in the current language
+  Ref<Text> volumeValue;                   // "70%"
 
   void ToggleSound();
   // One step up (+1) or down (-1), within 0..100 %.

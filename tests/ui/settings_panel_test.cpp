@@ -12,6 +12,7 @@
 #include "engine/audio.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
+#include "localisation/loc_labels.h"
 #include "support/harness.h"
 #include "ui/buttons.h"
 #include "ui/settings_panel.h"
@@ -37,6 +38,9 @@ class PauseSettings : public ::testing::Test {
   }
   float Master() { return EnsureAudioService(game->engine()).masterVolume(); }
   std::string Shown(const Ref<Text>& text) { return text ? text->text : "none"; }
+  std::string Shown(const Ref<Tamsor::UILocLabelText>& label) {
+    return label ? Shown(label->GetComponent<Text>()) : "none";
+  }
 
   std::string dir = MakeScratchFolder("kerbside-pause-settings");
   std::unique_ptr<TestGame> game;
