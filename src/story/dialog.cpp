@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/registry.h"
+#include "device/sfx_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
 #include "story/cutscene_control.h"
@@ -123,9 +124,6 @@ void Dialog::PlayText() {
       blocks[static_cast<size_t>(currentBlockIndex)].lines[static_cast<size_t>(currentLineIndex)];
   DisplayCharacter(line.characterIndex);
   currentText = line.line;
-  // MISSING(sound manager): the talk blip comes from SFXManager.PlayTalkSound, taken when a line
-  // starts; until then onTalkBlip is its only listener.
-  LogMissing("sound manager", "dialog lines type without the talk blip");
   StopSequence(typing_);
   typing_ = StartSequence(TypeRoutine());
 }
@@ -164,6 +162,7 @@ Sequence Dialog::TypeRoutine() {
     if (counter > 0) {
       const char32_t shown = counter <= label_.size() ? label_[counter - 1] : 0;
       onTalkBlip.Emit();
+      if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayTalkSound();
       co_await WaitForSeconds{PauseAfter(shown, textSpeed)};
     } else {
       co_await WaitForSeconds{textSpeed};

@@ -49,7 +49,7 @@ class Dialog : public Component {
   std::string currentText;  // the line last started, marks included
   bool playingText = false;
   bool skipText = false;
-  // The talk blip: once with each typed character but a line's last.
+  // The talk blip: once with each typed character but a line's last; SFXManager plays its sound.
   Signal<> onTalkBlip;
 
   // Types line 0 of `blockToPlay`. A block that does not exist or has no lines is an error line
