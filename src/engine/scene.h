@@ -438,6 +438,13 @@ class GameObject final : public Object {
       if (auto* t = ComponentCast<T>(c.get()); t && !c->doomed_) out.push_back(t);
     return out;
   }
+  // Calls fn(T&) for each T on this object in order, as GetComponents would list them, without
+  // building the list: the UI's walks visit every node every frame.
+  template <typename T, typename F>
+  void ForEachComponent(F&& fn) const {
+    for (size_t i = 0; i < components_.size(); ++i)  // by index: fn may add components
+      if (auto* t = ComponentCast<T>(components_[i].get()); t && !components_[i]->doomed_) fn(*t);
+  }
   // Searches this object, then its descendants depth first (inactive ones only when asked).
   template <typename T>
   T* GetComponentInChildren(bool includeInactive = false) const;

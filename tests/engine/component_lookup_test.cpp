@@ -1,8 +1,10 @@
-// GetComponent and GetComponents by concrete class, base class and interface: the lookups cache
-// how each concrete class casts to each asked-for type, so the same answers must come back
-// whichever class is met first, through interfaces that sit at different offsets in different
-// classes, and a component being destroyed must drop out at once.
+// GetComponent, GetComponents and ForEachComponent by concrete class, base class and interface:
+// the lookups cache how each concrete class casts to each asked-for type, so the same answers must
+// come back whichever class is met first, through interfaces that sit at different offsets in
+// different classes, and a component being destroyed must drop out at once.
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "support/harness.h"
 
@@ -77,9 +79,15 @@ TEST(ComponentLookup, ConcreteBaseAndInterfaceLookupsMatchDynamicCast) {
   EXPECT_EQ(c->GetComponents<Base>(), (std::vector<Base*>{cBase, cDerived}));
   EXPECT_EQ(c->GetComponent<IPing>(), static_cast<IPing*>(cDerived));
   EXPECT_EQ(scene.FindObjectsOfType<IPing>().size(), 3u);
+  std::vector<Base*> visited;
+  c->ForEachComponent<Base>([&](Base& each) { visited.push_back(&each); });
+  EXPECT_EQ(visited, c->GetComponents<Base>());
 
   // A destroyed component stops being found at once, before the end of the frame removes it.
   scene.Destroy(other);
   EXPECT_EQ(b->GetComponent<IPing>(), nullptr);
   EXPECT_EQ(b->GetComponent<Base>(), base);
+  int pings = 0;
+  b->ForEachComponent<IPing>([&](IPing&) { ++pings; });
+  EXPECT_EQ(pings, 0);
 }

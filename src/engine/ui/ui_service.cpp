@@ -43,13 +43,13 @@ GroupState ResolveGroups(const GameObject& object) {
   GroupState s;
   for (const Transform* t = &object.transform(); t; t = t->parent()) {
     bool stop = false;
-    for (CanvasGroup* g : t->gameObject().GetComponents<CanvasGroup>()) {
-      if (!g->enabled()) continue;
-      s.alpha *= Math::Clamp01(g->alpha);
-      s.interactable = s.interactable && g->interactable;
-      s.blocksRaycasts = s.blocksRaycasts && g->blocksRaycasts;
-      stop = stop || g->ignoreParentGroups;
-    }
+    t->gameObject().ForEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+      if (!g.enabled()) return;
+      s.alpha *= Math::Clamp01(g.alpha);
+      s.interactable = s.interactable && g.interactable;
+      s.blocksRaycasts = s.blocksRaycasts && g.blocksRaycasts;
+      stop = stop || g.ignoreParentGroups;
+    });
     if (stop) break;
   }
   return s;
@@ -122,15 +122,17 @@ namespace {
 void FitNode(GameObject& g) {
   for (Transform* child : g.transform().children())
     if (child->gameObject().activeSelf()) FitNode(child->gameObject());
-  for (ContentSizeFitter* f : g.GetComponents<ContentSizeFitter>())
-    if (f->enabled()) f->Fit();
+  g.ForEachComponent<ContentSizeFitter>([](ContentSizeFitter& f) {
+    if (f.enabled()) f.Fit();
+  });
 }
 
 // Parents before children, so each rect is placed in its parent's final rect.
 void LayoutNode(RectTransform& rt) {
   rt.RecalculateSelf();
-  for (LayoutGroup* group : rt.gameObject().GetComponents<LayoutGroup>())
-    if (group->enabled()) group->Arrange();
+  rt.gameObject().ForEachComponent<LayoutGroup>([](LayoutGroup& group) {
+    if (group.enabled()) group.Arrange();
+  });
   for (Transform* child : rt.transform().children()) {
     if (!child->gameObject().activeSelf()) continue;
     if (auto* c = child->gameObject().GetComponent<RectTransform>()) LayoutNode(*c);
@@ -177,19 +179,18 @@ ScreenRect Intersect(const ScreenRect& a, const ScreenRect& b) {
 
 float GroupAlpha(const GameObject& g, float inherited) {
   float alpha = inherited;
-  for (CanvasGroup* group : g.GetComponents<CanvasGroup>()) {
-    if (!group->enabled()) continue;
-    alpha = (group->ignoreParentGroups ? 1.0f : alpha) * Math::Clamp01(group->alpha);
-  }
+  g.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+    if (group.enabled())
+      alpha = (group.ignoreParentGroups ? 1.0f : alpha) * Math::Clamp01(group.alpha);
+  });
   return alpha;
 }
 
 bool GroupBlocks(const GameObject& g, bool inherited) {
   bool blocks = inherited;
-  for (CanvasGroup* group : g.GetComponents<CanvasGroup>()) {
-    if (!group->enabled()) continue;
-    blocks = (group->ignoreParentGroups || blocks) && group->blocksRaycasts;
-  }
+  g.ForEachComponent<CanvasGroup>([&](const CanvasGroup& group) {
+    if (group.enabled()) blocks = (group.ignoreParentGroups || blocks) && group.blocksRaycasts;
+  });
   return blocks;
 }
 
@@ -208,9 +209,10 @@ void DrawNode(DrawList2D& list, const Canvas& root, GameObject& g, float alpha,
   std::array<Vector2, 4> corners;
   const ScreenRect r = rt->rect();
   if (alpha > 0 && r.width > 0 && r.height > 0 && rt->GetScreenCorners(root, corners))
-    for (Graphic* graphic : g.GetComponents<Graphic>())
-      if (graphic->enabled() && (!mask || mask->showMaskGraphic))
-        graphic->Populate(list, corners, alpha);
+    g.ForEachComponent<Graphic>([&](Graphic& graphic) {
+      if (graphic.enabled() && (!mask || mask->showMaskGraphic))
+        graphic.Populate(list, corners, alpha);
+    });
   ScreenRect inner;
   if (mask) {
     inner = clip ? Intersect(*clip, rt->ScreenBounds(root)) : rt->ScreenBounds(root);
@@ -239,8 +241,9 @@ void HitNode(const Canvas& root, GameObject& g, Vector2 point, bool blocks, Grap
   blocks = GroupBlocks(g, blocks);
   const bool inside = rt->ContainsScreenPoint(root, point);
   if (blocks && inside)
-    for (Graphic* graphic : g.GetComponents<Graphic>())
-      if (graphic->enabled() && graphic->raycastTarget) best = graphic;
+    g.ForEachComponent<Graphic>([&](Graphic& graphic) {
+      if (graphic.enabled() && graphic.raycastTarget) best = &graphic;
+    });
   if (ActiveMask(g) && !inside) return;  // masked children cannot be hit outside the mask
   for (Transform* child : g.transform().children())
     HitNode(root, child->gameObject(), point, blocks, best);
