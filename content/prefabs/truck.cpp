@@ -219,17 +219,132 @@ std::shared_ptr<Mesh> HopperMesh() {
   });
 }
 
+// [SECTION] The three models
+//
+// The council truck (a ribbed box behind the hopper), the big hauler (a round-topped body with
+// yellow bands, a light bar, a visor and an exhaust stack) and the drum compactor (a barrel
+// drum with chrome bands on a cradle under roof rails, a roof spoiler and twin stacks). All
+// share the chassis, hopper and colliders, so they drive and grab alike, and every back reaches
+// up to kBackTop, where the stickers and the birds' perches are. The extras have materials of
+// their own, so a skin paints only the body and the cab.
+
+Matrix4x4 At(const Vector3& p, const Quaternion& q, const Vector3& scale) {
+  return At(p, q) * glm::scale(Matrix4x4(1.0f), scale);
+}
+
+std::shared_ptr<Mesh> HaulerBackMesh() {
+  const float len = kBackEnd - kHopperBack, h = kBackTop - kChassisTop;
+  const float cx = (kHopperBack + kBackEnd) / 2, cy = (kBackTop + kChassisTop) / 2;
+  return Meshes::Compose({
+      {Meshes::RoundedBox({len, h, kBodyWidth}, 0.55f, 4), At({cx, cy, 0})},
+      {Meshes::RoundedBox({0.1f, h - 0.7f, kBodyWidth - 0.7f}, 0.05f, 2),
+       At({kBackEnd + 0.01f, cy - 0.1f, 0}),
+       {0.30f, 0.30f, 0.32f, 1}},  // tailgate
+  });
+}
+
+void AddHaulerExtras(Scene& scene, Transform& body) {
+  const float len = kBackEnd - kHopperBack, cx = (kHopperBack + kBackEnd) / 2;
+  const Color yellow{0.98f, 0.80f, 0.20f, 1};
+  std::vector<MeshPart> bands;
+  for (float y : {1.45f, 1.8f})
+    bands.push_back({Meshes::Box({len - 0.4f, 0.14f, kBodyWidth + 0.08f}), At({cx, y, 0})});
+  Draw(*Child(scene, "Bands", body), Meshes::Compose(bands), Paint("HaulerBands", yellow, 0.5f));
+  Draw(*Child(scene, "LightBar", body),
+       Meshes::Compose({{Meshes::RoundedBox({0.3f, 0.14f, 1.7f}, 0.05f, 2),
+                         At({kCabFront + 0.45f, kCabTop + 0.09f, 0})}}),
+       Paint("LightBar", {1, 0.62f, 0.1f, 1}, 0.9f));
+  const Color dark{0.14f, 0.14f, 0.16f, 1}, chrome{0.85f, 0.86f, 0.9f, 1};
+  Draw(*Child(scene, "VisorAndStack", body),
+       Meshes::Compose({
+           {Meshes::Box({0.35f, 0.08f, kBodyWidth - 0.1f}),
+            At({kCabFront - 0.1f, kCabTop - 0.12f, 0}), dark},
+           {Meshes::Cylinder(0.1f, 1.8f, 14),
+            At({kCabBack + 0.04f, kCabTop - 0.2f, -kHalfWidth + 0.2f}), chrome},
+           {Meshes::Box({0.3f, 0.45f, kBodyWidth + 0.15f}), At({kCabFront - 0.12f, 0.62f, 0}),
+            chrome},
+       }),
+       Paint("HaulerChrome", {1, 1, 1, 1}, 0.9f));
+}
+
+constexpr float kDrumRadius = 1.0f, kDrumWidth = 1.15f;  // its half height and half width
+constexpr float kDrumY = kChassisTop + 0.28f + kDrumRadius;
+
+std::shared_ptr<Mesh> DrumBackMesh() {
+  const float len = kBackEnd - kHopperBack - 0.1f, cx = (kHopperBack + kBackEnd) / 2;
+  const Quaternion alongX = Math::Euler(0, 0, 90);
+  return Meshes::Compose({
+      {Meshes::Cylinder(kDrumRadius, len, 28),
+       At({cx, kDrumY, 0}, alongX, {1, 1, kDrumWidth / kDrumRadius})},
+      {Meshes::Cylinder(kDrumRadius * 0.7f, 0.08f, 24),
+       At({kBackEnd - 0.06f, kDrumY, 0}, alongX, {1, 1, kDrumWidth / kDrumRadius}),
+       {0.30f, 0.30f, 0.32f, 1}},  // the loading end
+  });
+}
+
+void AddDrumExtras(Scene& scene, Transform& body) {
+  const float len = kBackEnd - kHopperBack, cx = (kHopperBack + kBackEnd) / 2;
+  const Color dark{0.16f, 0.16f, 0.18f, 1};
+  const Quaternion alongX = Math::Euler(0, 0, 90);
+  // Chrome bands round the drum.
+  std::vector<MeshPart> chrome;
+  for (float x = kHopperBack + 0.5f; x < kBackEnd - 0.3f; x += 0.6f)
+    chrome.push_back(
+        {Meshes::Cylinder(kDrumRadius + 0.05f, 0.14f, 28),
+         At({x, kDrumY, 0}, alongX, {1, 1, (kDrumWidth + 0.05f) / (kDrumRadius + 0.05f)})});
+  // The roof rails the birds perch on, on their posts.
+  for (float z : {-0.8f, 0.8f}) {
+    chrome.push_back({Meshes::Box({len - 0.2f, 0.06f, 0.06f}), At({cx, kBackTop - 0.03f, z})});
+    for (float x : {kHopperBack + 0.3f, kBackEnd - 0.3f})
+      chrome.push_back({Meshes::Box({0.06f, 0.35f, 0.06f}), At({x, kBackTop - 0.2f, z})});
+  }
+  // Twin stacks behind the cab and a chrome grille bar.
+  for (float z : {-0.85f, 0.85f})
+    chrome.push_back(
+        {Meshes::Cylinder(0.09f, 1.7f, 14), At({kCabBack + 0.05f, kCabTop - 0.15f, z})});
+  chrome.push_back(
+      {Meshes::Box({0.08f, 0.14f, kBodyWidth - 0.5f}), At({kCabFront - 0.05f, 1.15f, 0})});
+  Draw(*Child(scene, "Chrome", body), Meshes::Compose(chrome),
+       Paint("DrumChrome", {0.86f, 0.88f, 0.92f, 1}, 0.95f));
+  Draw(*Child(scene, "CradleAndDeck", body),
+       Meshes::Compose({
+           {Meshes::Box({len - 0.1f, 0.3f, 1.7f}), At({cx, kChassisTop + 0.15f, 0})},
+           {Meshes::Box({0.35f, 0.08f, kBodyWidth - 0.1f}),
+            At({kCabFront - 0.1f, kCabTop - 0.12f, 0})},
+       }),
+       Paint("DrumCradle", dark, 0.3f));
+}
+
+// The cab, with the compactor's roof spoiler in the same paint.
+std::shared_ptr<Mesh> ModelCabMesh(int model) {
+  if (model != 2) return CabMesh();
+  const float len = kCabBack - kCabFront, h = kCabTop - kChassisTop;
+  const float cx = (kCabFront + kCabBack) / 2, cy = (kCabTop + kChassisTop) / 2;
+  return Meshes::Compose({
+      {Meshes::RoundedBox({len, h, kBodyWidth}, 0.18f, 3), At({cx, cy, 0})},
+      {Meshes::RoundedBox({0.9f, 0.1f, kBodyWidth - 0.2f}, 0.04f, 2),
+       At({kCabBack - 0.5f, kCabTop + 0.22f, 0}, Math::Euler(0, 0, -14))},
+      {Meshes::Box({0.1f, 0.3f, kBodyWidth - 0.4f}), At({kCabBack - 0.15f, kCabTop + 0.1f, 0})},
+  });
+}
+
 // One body under "MeshHolder": cab, back and hopper walls in its paint, with its stickers.
 void AddBody(Scene& scene, Transform& holder, int index) {
-  const BodyLook& look = kLooks[index % 3];
+  const int model = index % 3;
+  const BodyLook& look = kLooks[model];
   const std::string name = "Truck" + std::to_string(index);
   GameObject* body = Child(scene, name.c_str(), holder);
   const auto paint = Paint("TruckPaint", look.paint, 0.45f);
-  Draw(*Child(scene, "TruckCab", body->transform()), CabMesh(), paint);
+  Draw(*Child(scene, "TruckCab", body->transform()), ModelCabMesh(model), paint);
   Draw(*Child(scene, "CabDetails", body->transform()), CabDetailMesh(),
        Paint("CabDetails", {1, 1, 1, 1}, 0.8f));
-  Draw(*Child(scene, "TruckBack", body->transform()), BackMesh(look.trim), paint);
+  const std::shared_ptr<Mesh> back = model == 1   ? HaulerBackMesh()
+                                     : model == 2 ? DrumBackMesh()
+                                                  : BackMesh(look.trim);
+  Draw(*Child(scene, "TruckBack", body->transform()), back, paint);
   Draw(*Child(scene, "TruckHopper", body->transform()), HopperMesh(), paint);
+  if (model == 1) AddHaulerExtras(scene, body->transform());
+  if (model == 2) AddDrumExtras(scene, body->transform());
   // The stickers on the back's roof, the truck's largest face in the play camera's view, in a
   // row along it toward the road side; their pictures face up and read upright from the road.
   const float stickersLength = kStickerSpacing * kStickerBinKinds;
