@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/prefabs/map_art.h"
+#include "content/prefabs/ui_pieces.h"
 #include "core/level_manager.h"
 #include "economy/currency_manager.h"
 #include "engine/animation.h"
@@ -20,23 +21,8 @@
 #include "ui/upgrade_menu_ui.h"
 
 namespace {
-// The screens' texts, in one place.
-namespace texts {
-constexpr const char* kMapTitle = "CITY MAP";
-constexpr const char* kRoutes = "ROUTES";
-constexpr const char* kTrucks = "TRUCKS";
-constexpr const char* kDriveHere = "DRIVE HERE";
-constexpr const char* kYouAreHere = "YOU ARE HERE";
-constexpr const char* kLocked = "LOCKED";
-constexpr const char* kBuy = "BUY";
-constexpr const char* kMapHint = "Buy the next route to drive a new street";
-constexpr const char* kTrucksTitle = "TRUCKS";
-constexpr const char* kIncome = "INCOME";
-constexpr const char* kDriving = "DRIVING";
-constexpr const char* kDrive = "DRIVE";
-constexpr const char* kTruckHint = "Each truck keeps its own routes, upgrades and skins";
-constexpr const char* kTruckNames[] = {"Council Truck", "Big Hauler", "Drum Compactor"};
-}  // namespace texts
+using Tamsor::LocIDs;
+constexpr LocIDs kTruckNames[] = {LocIDs::Truck_Name_0, LocIDs::Truck_Name_1, LocIDs::Truck_Name_2};
 
 constexpr Color kCard{0.13f, 0.20f, 0.36f, 0.97f};
 constexpr Color kCardOpaque{0.13f, 0.20f, 0.36f, 1};
@@ -95,6 +81,15 @@ Text* Label(Scene& scene, const std::string& name, Transform& parent, const UIOb
   return label;
 }
 
+// A label showing a row of the string table in the current language.
+Text* Label(Scene& scene, const std::string& name, Transform& parent, const UIObjectDef& def,
+            LocIDs row, float size, const Color& colour,
+            TextAnchor alignment = TextAnchor::MiddleCenter) {
+  Text* label = Label(scene, name, parent, def, std::string(), size, colour, alignment);
+  ui_pieces::Localise(label->gameObject(), row);
+  return label;
+}
+
 // A button that squashes and flashes when pressed and acts when the squash ends. The root takes
 // the touch; the face carries the look.
 struct Pressable {
@@ -148,7 +143,7 @@ Pressable CloseButton(Scene& scene, Transform& parent, Vector2 at) {
 Pressable TrucksButton(Scene& scene, Transform& parent, const UIObjectDef& def, float textSize) {
   Pressable b = MakeButton(scene, "TrucksButton", parent, def, kGold);
   Label(scene, "Label", b.face->transform(), {.size = {def.size.x - 20, def.size.y}},
-        texts::kTrucks, textSize, kInk);
+        LocIDs::Map_Trucks, textSize, kInk);
   b.root->gameObject().AddComponent<TruckMenuButton>()->readyNotifier = Badge(scene, b);
   return b;
 }
@@ -156,9 +151,10 @@ Pressable TrucksButton(Scene& scene, Transform& parent, const UIObjectDef& def, 
 // [SECTION] Route page
 
 void AddLook(Scene& scene, Transform& parent, Ref<GameObject>& look, const char* name,
-             const Color& colour, const char* caption, const Color& ink) {
+             const Color& colour, LocIDs caption, const Color& ink) {
   Image* plate = Plate(scene, name, parent, {.size = {420, 120}}, colour, 36);
-  if (caption) Label(scene, "Caption", plate->transform(), {.size = {400, 110}}, caption, 44, ink);
+  if (caption != LocIDs::None)
+    Label(scene, "Caption", plate->transform(), {.size = {400, 110}}, caption, 44, ink);
   look = &plate->gameObject();
 }
 
@@ -182,17 +178,17 @@ LevelUI* BuildRoutePage(Scene& scene, Transform& parent, const char* name) {
       CreateUIObject(scene, "RouteButton", &t, {.position = {145, -125}, .size = {420, 120}});
   Transform& bt = b->transform();
   auto* progress = b->gameObject().AddComponent<LevelProgressButton>();
-  AddLook(scene, bt, progress->active, "Buy", kGreen, nullptr, kWhite);
-  AddLook(scene, bt, progress->inactive, "CannotBuy", kGrey, nullptr, kWhite);
-  Text* buy = Label(scene, "BuyText", bt, {.position = {-95, 0}, .size = {160, 100}}, texts::kBuy,
-                    44, kWhite);
-  Text* price = Label(scene, "Price", bt, {.position = {85, 0}, .size = {200, 100}}, "", 48,
-                      kWhite, TextAnchor::MiddleLeft);
+  AddLook(scene, bt, progress->active, "Buy", kGreen, LocIDs::None, kWhite);
+  AddLook(scene, bt, progress->inactive, "CannotBuy", kGrey, LocIDs::None, kWhite);
+  Text* buy = Label(scene, "BuyText", bt, {.position = {-95, 0}, .size = {160, 100}},
+                    LocIDs::Map_Buy, 44, kWhite);
+  Text* price = Label(scene, "Price", bt, {.position = {85, 0}, .size = {200, 100}}, "", 48, kWhite,
+                      TextAnchor::MiddleLeft);
   progress->routeCostText = buy;
   progress->costText = price;
-  AddLook(scene, bt, progress->Unlocked, "Unlocked", kBlue, texts::kDriveHere, kWhite);
-  AddLook(scene, bt, progress->Current, "Current", kGold, texts::kYouAreHere, kInk);
-  AddLook(scene, bt, progress->Locked, "Locked", kGrey, texts::kLocked, kWhite);
+  AddLook(scene, bt, progress->Unlocked, "Unlocked", kBlue, LocIDs::Map_DriveHere, kWhite);
+  AddLook(scene, bt, progress->Current, "Current", kGold, LocIDs::Map_YouAreHere, kInk);
+  AddLook(scene, bt, progress->Locked, "Locked", kGrey, LocIDs::Map_Locked, kWhite);
   Picture(scene, "Padlock", progress->Locked->transform(),
           {.position = {-150, 0}, .size = {64, 64}}, PadlockSprite());
   Plate(scene, "Hit", bt, {.size = {420, 120}}, {0, 0, 0, 0}, 0, true);
@@ -347,7 +343,7 @@ void BuildMap(Scene& scene, Transform& canvas, TruckMenu& truckMenu) {
   auto* map = root->gameObject().AddComponent<PNL_Map>();
   map->truckMenu = &truckMenu;
 
-  Label(scene, "Title", c, {.position = {0, 815}, .size = {560, 100}}, texts::kMapTitle, 72,
+  Label(scene, "Title", c, {.position = {0, 815}, .size = {560, 100}}, LocIDs::Map_Title, 72,
         kWhite);
   Pressable close = CloseButton(scene, c, {440, 815});
   Ref<PNL_Map> self = map;
@@ -365,7 +361,7 @@ void BuildMap(Scene& scene, Transform& canvas, TruckMenu& truckMenu) {
   Image* progress =
       Plate(scene, "Progress", c, {.position = {0, 735}, .size = {340, 64}}, {0, 0, 0, 0.35f}, 35);
   Label(scene, "Caption", progress->transform(), {.position = {-55, 0}, .size = {200, 60}},
-        texts::kRoutes, 36, {0.8f, 0.85f, 0.95f, 1});
+        LocIDs::Map_Routes, 36, {0.8f, 0.85f, 0.95f, 1});
   map->progressText = Label(scene, "Count", progress->transform(),
                             {.position = {95, 0}, .size = {110, 60}}, "1/5", 40, kGold);
 
@@ -403,7 +399,7 @@ void BuildMap(Scene& scene, Transform& canvas, TruckMenu& truckMenu) {
   trucks.button->onAnimFinish.Connect([self] {
     if (PNL_Map* m = self.get()) m->OpenTruckUI(true);
   });
-  Label(scene, "Hint", c, {.position = {0, -810}, .size = {900, 60}}, texts::kMapHint, 32,
+  Label(scene, "Hint", c, {.position = {0, -810}, .size = {900, 60}}, LocIDs::Map_Hint, 32,
         {0.75f, 0.80f, 0.92f, 1});
 
   auto* panel = root->gameObject().AddComponent<Panel>();
@@ -418,7 +414,7 @@ void BuildMap(Scene& scene, Transform& canvas, TruckMenu& truckMenu) {
 // [SECTION] Truck menu
 
 // The row's stat: a big value over its caption.
-Text* Stat(Scene& scene, Transform& parent, const char* name, Vector2 at, const char* caption) {
+Text* Stat(Scene& scene, Transform& parent, const char* name, Vector2 at, LocIDs caption) {
   Text* value = Label(scene, name, parent, {.position = at, .size = {200, 80}}, "", 64, kInk);
   Label(scene, "Caption", value->transform(), {.position = {0, -58}, .size = {200, 40}}, caption,
         28, kInkSoft);
@@ -436,24 +432,25 @@ TruckUI* BuildTruckRow(Scene& scene, Transform& parent, int index, float y) {
         0);
   row->truckImage =
       Plate(scene, "Picture", t, {.position = {-225, 45}, .size = {400, 250}}, kGrey, 0);
-  Label(scene, "Name", t, {.position = {-225, -150}, .size = {420, 70}},
-        texts::kTruckNames[index % 3], 44, kInk);
-  row->MultiplierText = Stat(scene, t, "Multiplier", {110, 110}, texts::kIncome);
-  row->Stagestext = Stat(scene, t, "Routes", {320, 110}, texts::kRoutes);
+  Label(scene, "Name", t, {.position = {-225, -150}, .size = {420, 70}}, kTruckNames[index % 3], 44,
+        kInk);
+  row->MultiplierText = Stat(scene, t, "Multiplier", {110, 110}, LocIDs::Trucks_Income);
+  row->Stagestext = Stat(scene, t, "Routes", {320, 110}, LocIDs::Map_Routes);
 
   RectTransform* b =
       CreateUIObject(scene, "BuyButton", &t, {.position = {215, -110}, .size = {400, 130}});
   Transform& bt = b->transform();
   auto* buy = b->gameObject().AddComponent<TruckBuyButton>();
-  auto look = [&](const char* name, const Color& colour, const char* caption, const Color& ink) {
+  auto look = [&](const char* name, const Color& colour, LocIDs caption, const Color& ink) {
     Image* p = Plate(scene, name, bt, {.size = {400, 130}}, colour, 36);
-    if (caption) Label(scene, "Caption", p->transform(), {.size = {380, 120}}, caption, 48, ink);
+    if (caption != LocIDs::None)
+      Label(scene, "Caption", p->transform(), {.size = {380, 120}}, caption, 48, ink);
     return &p->gameObject();
   };
-  buy->buyAfford = look("Buy", kGreen, nullptr, kWhite);
-  buy->buyCantAfford = look("CannotBuy", kGrey, nullptr, kWhite);
-  buy->current = look("Current", kGold, texts::kDriving, kInk);
-  buy->use = look("Use", kBlue, texts::kDrive, kWhite);
+  buy->buyAfford = look("Buy", kGreen, LocIDs::None, kWhite);
+  buy->buyCantAfford = look("CannotBuy", kGrey, LocIDs::None, kWhite);
+  buy->current = look("Current", kGold, LocIDs::Trucks_Driving, kInk);
+  buy->use = look("Use", kBlue, LocIDs::Trucks_Drive, kWhite);
   buy->description =
       Label(scene, "Description", bt, {.position = {-120, 0}, .size = {130, 100}}, "", 44, kWhite);
   buy->moneyIcon =
@@ -481,7 +478,7 @@ TruckMenu* BuildTruckMenu(Scene& scene, Transform& canvas) {
   Image* card =
       Plate(scene, "Card", ct, {.position = {0, -10}, .size = {1000, 1740}}, kCardOpaque, 48, true);
   Transform& c = card->transform();
-  Label(scene, "Title", c, {.position = {0, 800}, .size = {560, 100}}, texts::kTrucksTitle, 72,
+  Label(scene, "Title", c, {.position = {0, 800}, .size = {560, 100}}, LocIDs::Map_Trucks, 72,
         kWhite);
   Pressable close = CloseButton(scene, c, {430, 800});
   Ref<TruckMenu> self = menu;
@@ -489,7 +486,7 @@ TruckMenu* BuildTruckMenu(Scene& scene, Transform& canvas) {
     if (TruckMenu* m = self.get()) m->CloseTruckMenu();
   });
   for (int i = 0; i < 3; ++i) BuildTruckRow(scene, c, i, 480 - i * 480.f);
-  Label(scene, "Hint", c, {.position = {0, -790}, .size = {900, 60}}, texts::kTruckHint, 32,
+  Label(scene, "Hint", c, {.position = {0, -790}, .size = {900, 60}}, LocIDs::Trucks_Hint, 32,
         {0.75f, 0.80f, 0.92f, 1});
   content->gameObject().SetActive(false);
   return menu;

@@ -7,10 +7,22 @@
 #include "economy/currency_manager.h"
 #include "engine/animation.h"
 #include "engine/log.h"
+#include "localisation/loc_manager.h"
 #include "ui/currency_ui.h"
 #include "ui/panel.h"
 #include "ui/truck_menu.h"
 #include "ui/warn_once.h"
+
+std::string LocalisedOr(std::string_view key, const std::string& fallback) {
+  const Tamsor::LocManager* loc = Tamsor::LocManager::Get();
+  if (!loc) return fallback;
+  for (const auto& [name, id] : Tamsor::kLocIDNames) {
+    if (key != name) continue;
+    std::string text;
+    return loc->Get(id, text) && !text.empty() ? text : fallback;
+  }
+  return fallback;
+}
 
 namespace {
 void Show(const Ref<GameObject>& object, bool shown) {
@@ -67,8 +79,9 @@ void LevelProgressButton::OnPressed() {
 
 void LevelUI::Init(const LevelInfo& info) {
   levelInfo = info;
-  if (Text* t = nameText.get()) t->text = info.levelName;
-  if (Text* t = descriptionText.get()) t->text = info.levelDescription;
+  const std::string row = "Route_" + std::to_string(info.index);
+  if (Text* t = nameText.get()) t->text = LocalisedOr(row + "_Name", info.levelName);
+  if (Text* t = descriptionText.get()) t->text = LocalisedOr(row + "_Desc", info.levelDescription);
   if (LevelProgressButton* b = button.get()) b->Setup(info);
   Image* image = icon.get();
   if (!image) return;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "core/level_data.h"
 #include "engine/scene.h"
@@ -22,6 +23,10 @@
 
 class Animator;
 class TruckMenu;
+
+// The string table's row named `key` in the current language; `fallback` when there is no
+// such row or no table.
+std::string LocalisedOr(std::string_view key, const std::string& fallback);
 
 // A picture by the sprite name an asset gives ("route_2", "truck_1"); set by the content. A
 // name it does not know keeps the image's authored placeholder.
@@ -50,7 +55,8 @@ class LevelProgressButton : public Component {
   ScopedConnection cashChanged_;
 };
 
-// One route page.
+// One route page. The route's name and description are the table's rows "Route_<index>_Name"
+// and "Route_<index>_Desc" where it has them, else the asset's texts.
 class LevelUI : public Component {
  public:
   static inline MapIconLookup icons;

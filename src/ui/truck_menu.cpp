@@ -77,7 +77,7 @@ void TruckBuyButton::Show() {
   const bool affordable = CheckCanAfford();
   const Color& colour = affordable ? kAffordable : kUnaffordable;
   ::Show(affordable ? buyAfford : buyCantAfford, true);
-  ShowDescription(kBuyText, colour);
+  ShowDescription(LocalisedOr("Map_Buy", kBuyText), colour);
   SetCost(StageCost(), colour);
 }
 
