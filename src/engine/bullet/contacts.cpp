@@ -17,14 +17,49 @@ namespace {
 // tolerance do not flicker between enter and exit.
 constexpr float kContactOffset = 0.01f;
 
+// Shapes this close count as overlapping (GJK's distance tolerance below).
+constexpr btScalar kOverlapTolerance = 1e-4f;
+
+enum class BoxAnswer { Inside, Outside, Unknown };
+
+// Most trigger pairs are a box and a shape well inside it or well clear of it (the rubbish in a
+// bin's empty checker), which the shape's bounding sphere settles without GJK: a sphere within
+// the box's core (the box less its rounding margin) lies inside the rounded box, and one beyond
+// a face of the full box by more than the tolerance is clear of it.
+BoxAnswer SphereAgainstBox(const btBoxShape& box, const btTransform& boxPose, const btVector3& centre,
+                           btScalar radius) {
+  const btVector3 p = boxPose.invXform(centre);
+  const btVector3 core = box.getHalfExtentsWithoutMargin();
+  const btVector3 full = box.getHalfExtentsWithMargin();
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) {
+    const btScalar d = btFabs(p[i]);
+    if (d - radius > full[i] + kOverlapTolerance) return BoxAnswer::Outside;
+    if (d + radius >= core[i]) inside = false;
+  }
+  return inside ? BoxAnswer::Inside : BoxAnswer::Unknown;
+}
+
+BoxAnswer QuickBoxTest(const btConvexShape* box, const btTransform& boxPose,
+                       const btConvexShape* other, const btTransform& otherPose) {
+  if (box->getShapeType() != BOX_SHAPE_PROXYTYPE) return BoxAnswer::Unknown;
+  btVector3 centre;
+  btScalar radius;
+  other->getBoundingSphere(centre, radius);  // about the shape's origin, margin included
+  return SphereAgainstBox(*static_cast<const btBoxShape*>(box), boxPose, otherPose(centre),
+                          radius);
+}
+
 // GJK on the shapes' cores decides intersection robustly (containment included); the margins
 // (a sphere's radius, a box's rounding) are added back to the core distance.
 bool ShapesOverlap(const btConvexShape* a, const btTransform& ta, const btConvexShape* b,
                    const btTransform& tb) {
+  for (BoxAnswer quick : {QuickBoxTest(a, ta, b, tb), QuickBoxTest(b, tb, a, ta)})
+    if (quick != BoxAnswer::Unknown) return quick == BoxAnswer::Inside;
   btGjkEpaSolver2::sResults r;
   if (!btGjkEpaSolver2::Distance(a, ta, b, tb, tb.getOrigin() - ta.getOrigin(), r))
     return r.status == btGjkEpaSolver2::sResults::Penetrating;
-  return r.distance <= a->getMargin() + b->getMargin() + 1e-4f;
+  return r.distance <= a->getMargin() + b->getMargin() + kOverlapTolerance;
 }
 }  // namespace
 

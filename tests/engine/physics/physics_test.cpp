@@ -820,6 +820,68 @@ INSTANTIATE_TEST_SUITE_P(Changes, SleeperInTrigger,
                                            SleeperCase{"KinematicMovedOnto", false, 4, true}),
                          [](const auto& param) { return std::string(param.param.name); });
 
+// Whether a trigger and a body overlap, for a box trigger 2 m on a side (turned 45 degrees
+// about y where asked) and a body floating still: shapes well inside, across a face, just clear,
+// inside the box's bounds but outside the box, inside the turned box past its unturned extent,
+// resting against a face from inside; and a small sphere trigger deep inside a solid box.
+struct OverlapCase {
+  const char* name;
+  bool turned;
+  bool sphereProbe;  // else a box probe
+  Vector3 at;
+  float size;  // the probe's radius, or its side
+  bool overlaps;
+};
+
+class TriggerOverlap : public MessageTest, public ::testing::WithParamInterface<OverlapCase> {};
+
+TEST_P(TriggerOverlap, BoxTriggersSeeWhatTheyHold) {
+  const OverlapCase c = GetParam();
+  game.Build([&](Scene& s) {
+    GameObject* zone = s.CreateObject("Zone");
+    if (c.turned) zone->transform().SetRotation(Math::Euler({0, 45, 0}));
+    zone->AddComponent<BoxCollider>()->set_size(Vector3(2));
+    zone->GetComponent<BoxCollider>()->set_isTrigger(true);
+    zone->AddComponent<Recorder>();
+    GameObject* probe = c.sphereProbe ? Sphere(s, "Probe", c.at, c.size)
+                                      : Box(s, "Probe", c.at, Vector3(c.size));
+    probe->GetComponent<Rigidbody>()->set_useGravity(false);
+  });
+  game.Step(3);
+  EXPECT_EQ(Count("Zone.TriggerEnter:Probe"), c.overlaps ? 1 : 0);
+  EXPECT_EQ(Count("Zone.TriggerExit:Probe"), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, TriggerOverlap,
+    ::testing::Values(OverlapCase{"SphereWellInside", false, true, {0.3f, 0.2f, -0.1f}, 0.2f, true},
+                      OverlapCase{"SphereAcrossAFace", false, true, {1.1f, 0, 0}, 0.2f, true},
+                      OverlapCase{"SphereJustClear", false, true, {1.25f, 0, 0}, 0.2f, false},
+                      OverlapCase{"SphereInTheBoundsOfTheTurnedBoxOnly", true, true,
+                                  {1.2f, 0, 1.2f}, 0.1f, false},
+                      OverlapCase{"SphereInsideTheTurnedBoxPastItsUnturnedSide", true, true,
+                                  {1.2f, 0, 0}, 0.1f, true},
+                      OverlapCase{"BoxAgainstAFaceFromInside", false, false, {0.8f, 0, 0}, 0.4f,
+                                  true},
+                      OverlapCase{"BoxInTheTurnedBoxCorner", true, false, {1.2f, 0, 0}, 0.2f,
+                                  true},
+                      OverlapCase{"BoxJustClearOfTheTurnedBox", true, false, {1.2f, 0, 1.2f},
+                                  0.2f, false}),
+    [](const auto& param) { return std::string(param.param.name); });
+
+// A small trigger wholly inside a solid box: containment is an overlap.
+TEST_F(MessageTest, SphereTriggerInsideASolidBoxOverlapsIt) {
+  game.Build([&](Scene& s) {
+    GameObject* zone = s.CreateObject("Zone");
+    zone->AddComponent<SphereCollider>()->set_radius(0.2f);
+    zone->GetComponent<SphereCollider>()->set_isTrigger(true);
+    zone->AddComponent<Recorder>();
+    Box(s, "Crate", {0.1f, 0, 0}, Vector3(3))->GetComponent<Rigidbody>()->set_useGravity(false);
+  });
+  game.Step(3);
+  EXPECT_EQ(Count("Zone.TriggerEnter:Crate"), 1);
+}
+
 TEST_F(MessageTest, HandlerDestroyingTheOtherSideGetsOneExitAndNoMoreStays) {
   game.Build([&](Scene& s) {
     Ground(s);
