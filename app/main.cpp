@@ -1,10 +1,14 @@
 // kerbside: starts the engine, registers the content and runs scene "Garbage" (or --scene).
+#include <stdlib.h>
+
 #include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <random>
+#include <string>
 
+#include "autoplay/autoplay.h"
 #include "content/content.h"
 #include "debug/debug_control.h"
 #include "engine/audio.h"
@@ -68,6 +72,29 @@ bool ApplyStartingUpgrades(const Options& opts) {
   return true;
 }
 
+// [--autoplay]
+
+int RunBot(const Options& opts, uint64_t seed) {
+  if (!ApplyDebugSwitches(opts) || !ApplyStartingUpgrades(opts)) return 2;
+  AutoplayOptions bot;
+  bot.seed = seed;
+  bot.frames = opts.frames >= 0 ? opts.frames : bot.frames;
+  bot.dataDir = opts.dataDir;
+  if (bot.dataDir.empty()) {
+    // Never the player's own save: the bot relaunches, and quits in the middle of saves.
+    std::string folder = (std::filesystem::temp_directory_path() / "kerbside-autoplay-XXXXXX");
+    if (!mkdtemp(folder.data())) {
+      std::fprintf(stderr, "kerbside: --autoplay: no scratch folder could be made\n");
+      return 1;
+    }
+    bot.dataDir = folder;
+    std::printf("autoplay: playing in %s\n", folder.c_str());
+  }
+  const AutoplayResult result = RunAutoplay(bot, RegisterContent);
+  std::printf("%s\n", result.Summary(seed).c_str());
+  return result.ok() ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -84,9 +111,12 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  const uint64_t seed = opts.seedGiven ? opts.seed : std::random_device{}();
+  if (opts.autoplay) return RunBot(opts, seed);
+
   EngineConfig config;
   config.headless = opts.headless;
-  config.seed = opts.seedGiven ? opts.seed : std::random_device{}();
+  config.seed = seed;
   config.dataDir = opts.dataDir;
   Engine engine(config);
   RegisterContent(engine);

@@ -15,7 +15,7 @@ std::string UsageText() {
   return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
          "               [--debug NAME=VALUE]... [--upgrade TYPE=LEVEL]...\n"
          "               [--restart-every N] [--screenshot FILE]\n"
-         "               [--scene NAME]\n"
+         "               [--scene NAME] [--autoplay]\n"
          "  --headless     no window; every frame lasts 1/60 s of game time\n"
          "  --frames N     quit after N frames\n"
          "  --seed S       seed of the random generator (the same seed replays the same street)\n"
@@ -29,7 +29,13 @@ std::string UsageText() {
          "  --screenshot FILE    write the last of --frames N frames as a PNG file (needs the\n"
          "                 window; SDL_VIDEODRIVER=offscreen works without a display)\n"
          "  --scene NAME         start in another registered scene (UIDemo, Languages);\n"
-         "                 default Garbage, the street\n";
+         "                 default Garbage, the street\n"
+         "  --autoplay           with --headless: a bot plays the game through its input for\n"
+         "                 --frames N frames (default 36000, ten game minutes), relaunching it\n"
+         "                 now and then, and checks every frame that cash stays whole, each\n"
+         "                 piece is paid once, nothing leaks, the save loads and no error is\n"
+         "                 logged; prints a summary line and exits 1 on a broken invariant.\n"
+         "                 Without --data-dir it plays in a fresh scratch folder\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -95,6 +101,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         error = "--restart-every takes a whole number of 1 or more, not '" + *v + "'";
         return std::nullopt;
       }
+    } else if (a == "--autoplay") {
+      o.autoplay = true;
     } else if (a == "--scene") {
       const std::string* v = value("--scene");
       if (!v) return std::nullopt;
@@ -125,6 +133,10 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
     error =
         "--screenshot needs the window's renderer; drop --headless (SDL_VIDEODRIVER=offscreen "
         "needs no display)";
+    return std::nullopt;
+  }
+  if (o.autoplay && !o.headless) {
+    error = "--autoplay needs --headless: the bot plays the headless game";
     return std::nullopt;
   }
   return o;

@@ -21,6 +21,7 @@ struct Options {
   int restartEvery = 0;           // --restart-every N: restart the run every N frames (0: never)
   std::string screenshot;         // --screenshot FILE: the last frame as PNG (empty: none)
   std::string scene = "Garbage";  // --scene NAME: the scene to start in
+  bool autoplay = false;          // --autoplay: the bot plays (headless only)
 };
 
 // Parses argv (without the program name). On a bad flag returns nullopt and sets `error`.

@@ -2,8 +2,9 @@
 // generator, the truck driven along the street and its arm and claw worked through the levers
 // by injected touches, for five minutes of game time. Beside it the same run in a frenzy that
 // never ends (sparkles, boosted drive, double pay), and five minutes of the basketball bonus
-// level (balls caught in the raised scoop and flicked at the hoop, level after level). Each
-// reports game seconds per wall second and the longest frame; and what one save costs.
+// level (balls caught in the raised scoop and flicked at the hoop, level after level), and ten
+// minutes of the autoplay bot. Each reports game seconds per wall second (and the runs the
+// longest frame); and what one save costs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <string>
 
+#include "autoplay/autoplay.h"
 #include "content/content.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
@@ -151,6 +153,23 @@ void BM_BasketBallRun(benchmark::State& state) {
   DebugControl::ClearOverrides();
 }
 
+// Ten game minutes of the autoplay bot, relaunches and mid-save quits included, with every
+// invariant checked every frame: what a soak costs per game second.
+void BM_AutoplayRun(benchmark::State& state) {
+  for (auto _ : state) {
+    AutoplayOptions options;
+    options.seed = 7;
+    options.frames = 10 * 60 * 60;
+    options.dataDir = (std::filesystem::temp_directory_path() / "kerbside-bench-autoplay").string();
+    std::filesystem::remove_all(options.dataDir);
+    const AutoplayResult r = RunAutoplay(options, RegisterContent);
+    state.counters["game_s_per_wall_s"] = r.frames / 60.0 / r.wallSeconds;
+    state.counters["launches"] = r.launches;
+    state.counters["pieces_paid"] = r.piecesPaid;
+    state.counters["invariants_broken"] = static_cast<double>(r.broken.size());
+  }
+}
+
 void BM_SaveOnce(benchmark::State& state) {
   StreetRun run;
   SaveHandler* save = SaveHandler::instance.get();
@@ -165,5 +184,6 @@ void BM_SaveOnce(benchmark::State& state) {
 BENCHMARK(BM_StreetRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrenzyRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BasketBallRun)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AutoplayRun)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveOnce)->Unit(benchmark::kMicrosecond);
 BENCHMARK_MAIN();

@@ -1,3 +1,3 @@
 add_executable(bench_street ${CMAKE_CURRENT_LIST_DIR}/bench_street.cpp)
-target_link_libraries(bench_street PRIVATE kerbside_content kerbside_game kerbside_engine benchmark::benchmark)
+target_link_libraries(bench_street PRIVATE kerbside_autoplay kerbside_content kerbside_game kerbside_engine benchmark::benchmark)
 kerbside_target_defaults(bench_street)
