@@ -79,7 +79,8 @@ std::string AutoplayResult::Summary(uint64_t seed) const {
     << sceneLoads << " scene loads, " << bonusRuns << " bonus runs; "
     << "bins worked " << bot.binsWorked << ", TVs tipped " << bot.tvsTipped << ", frenzies "
     << bot.frenzies << ", pieces paid " << piecesPaid << ", upgrade steps bought "
-    << bot.upgradesBought << ", skins bought " << bot.skinsBought << ", auto toggles "
+    << bot.upgradesBought << ", skins bought " << bot.skinsBought << ", routes bought "
+    << bot.routesBought << ", routes driven " << bot.routesDriven << ", auto toggles "
     << bot.autoToggles << ", pauses " << bot.pauses << ", menu visits " << bot.menuVisits
     << ", arm switches " << bot.armSwitches << ", clumsy touches " << bot.clumsyTouches << "; cash "
     << cash << "; invariants: ";
@@ -135,6 +136,7 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options,
     // reload's against the cash the last run ended with (it saved before reloading).
     int loads = -1;
     float runCash = savedCash;
+    float lastRunCash = -1;  // the cash the current run last showed
     bool quitting = false;
     SaveSnapshot beforeFrame;
     for (int frame = 0; result.frames < options.frames; ++frame) {
@@ -144,7 +146,6 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options,
         beforeFrame.Take(saves);
       }
       const size_t logFrom = log.entries().size();
-      const float cashBefore = CurrencyManager::instance ? CurrencyManager::instance->currency : -1;
       invariants.BeforeFrame();
       bot.BeforeFrame(*engine);
       engine->Frame();
@@ -152,13 +153,15 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options,
       if (engine->sceneLoadCount() != loads && RunReady()) {
         if (loads >= 0) {
           ++result.sceneLoads;
-          runCash = cashBefore;
+          runCash = lastRunCash;
         }
         loads = engine->sceneLoadCount();
         if (M::conG->IsBonusLevel()) ++result.bonusRuns;
         invariants.RunStarted(*engine, runCash, clock());
       }
       invariants.AfterFrame(*engine, log, logFrom, clock());
+      if (engine->sceneLoadCount() == loads && CurrencyManager::instance)
+        lastRunCash = CurrencyManager::instance->currency;
       bool saved = false;
       for (size_t i = logFrom; i < log.entries().size(); ++i)
         saved |= log.entries()[i].text == "Saved To JSON";

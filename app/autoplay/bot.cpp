@@ -25,7 +25,9 @@
 #include "truck/truck.h"
 #include "truck/truck_run.h"
 #include "truck/upgrade_manager.h"
+#include "ui/buttons.h"
 #include "ui/hud.h"
+#include "ui/map_ui.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
@@ -217,9 +219,16 @@ void Bot::Plan(Engine& engine) {
   Scene& scene = engine.scene();
   const InputService& input = engine.input();
   const Vector2 centre{input.screenWidth() * 0.5f, input.screenHeight() * 0.5f};
-  if (Shown(scene.Find("PauseScreen"))) {
+  if (GameObject* pause = scene.Find("PauseScreen"); Shown(pause)) {
     Wait(Between(30, 150));
-    Tap(centre);  // a tap anywhere resumes
+    // A tap on the dimmed screen resumes, away from the sound settings on its card.
+    Transform* hint = pause->transform().Find("Dim/Card/Hint");
+    Tap(hint && !Chance(0.1) ? CentreOf(hint->gameObject())
+                             : Vector2{centre.x, input.screenHeight() * 0.95f});
+    return;
+  }
+  if (PNL_Map* map = scene.FindObjectOfType<PNL_Map>()) {
+    PlanMap(*map);
     return;
   }
   if (UpgradeMenuUI* menu = scene.FindObjectOfType<UpgradeMenuUI>()) {
@@ -320,6 +329,37 @@ void Bot::PlanMenu(UpgradeMenuUI& menu) {
   Wait(30);
 }
 
+void Bot::PlanMap(PNL_Map& map) {
+  const LevelProgressButton* route = map.levelUI ? map.levelUI->button.get() : nullptr;
+  if (route && Shown(route->active.get()) && !Shown(route->Unlocked.get()) &&
+      !Shown(route->Current.get())) {
+    ++counts_.routesBought;  // the price is covered: buy it
+    TapObject(route->gameObject());
+    Wait(20);
+    return;
+  }
+  if (route && Shown(route->Unlocked.get()) && !Shown(route->Current.get()) && Chance(0.5)) {
+    ++counts_.routesDriven;  // drive it: the run ends and the new route loads
+    TapObject(route->gameObject());
+    Wait(60);
+    return;
+  }
+  if (mapPages_ < 5 && Shown(map.next.get())) {
+    ++mapPages_;
+    TapObject(*map.next);
+    Wait(30);
+    return;
+  }
+  mapPages_ = 0;
+  if (Transform* close = map.transform().Find("Card/CloseButton")) {
+    TapObject(close->gameObject());
+    Wait(30);
+    return;
+  }
+  LogError("autoplay: the map has no Card/CloseButton; the bot cannot leave it");
+  Wait(60);
+}
+
 bool Bot::PlanStreet() {
   Scene& scene = Truck::instance->scene();
   const InputService& input = InputService::Get();
@@ -348,6 +388,19 @@ bool Bot::PlanStreet() {
     if (GameObject* pause = scene.Find("PauseButton"); Shown(pause)) {
       ++counts_.pauses;
       TapObject(*pause);
+      return true;
+    }
+  }
+  if (due("map")) {
+    // Routes mostly once the claw's automatic mode is had: a player saves up for the claw first.
+    later("map", 40, 100);
+    const UI_HUD* hud = UI_HUD::instance.get();
+    GameObject* button = scene.Find("MapButton");
+    if (hud && hud->mapReadyIndicator && hud->mapReadyIndicator->IsShowing() && Shown(button) &&
+        (up && up->IsAutoAvailable() ? true : Chance(0.15))) {
+      mapPages_ = 0;
+      TapObject(*button);
+      Wait(30);
       return true;
     }
   }

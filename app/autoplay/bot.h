@@ -19,11 +19,13 @@
 
 class Engine;
 class GameObject;
+class PNL_Map;
 class UpgradeMenuUI;
 
 struct BotCounts {
   int binsWorked = 0, tvsTipped = 0, upgradesBought = 0, skinsBought = 0, autoToggles = 0,
-      pauses = 0, clumsyTouches = 0, menuVisits = 0, frenzies = 0, armSwitches = 0;
+      pauses = 0, clumsyTouches = 0, menuVisits = 0, frenzies = 0, armSwitches = 0,
+      routesBought = 0, routesDriven = 0;
 };
 
 class Bot {
@@ -49,6 +51,7 @@ class Bot {
   void Run(Engine& engine);
   void Plan(Engine& engine);
   void PlanMenu(UpgradeMenuUI& menu);
+  void PlanMap(PNL_Map& map);
   // Steps bought of every upgrade of the current truck, levels counted in steps.
   static int StepsOwned();
   bool PlanStreet();
@@ -81,6 +84,7 @@ class Bot {
   bool menuDone_ = false;
   int buysThisVisit_ = 0;
   int stepsOwned_ = -1;
+  int mapPages_ = 0;                 // pages turned this visit
   std::set<const void*> tabsTried_;  // this visit's
   bool wantFrenzy_ = false;
   bool frenzyBefore_ = false;

@@ -127,7 +127,6 @@ void InvariantChecker::RunStarted(Engine& engine, float savedCash, double clock)
   const CurrencyManager* cash = Cash();
   if (savedCash >= 0 && cash && cash->currency != savedCash)
     Break("the save always loads",
-          Str("the save on disk holds ", savedCash, " in cash; the game started with ",
-              cash->currency),
+          Str("the save holds ", savedCash, " in cash; the run started with ", cash->currency),
           clock);
 }
