@@ -190,6 +190,42 @@ TEST_F(MapE2E, BuyNextRouteAndTruckThroughTheMenus) {
   EXPECT_EQ(Cash(), 0);
 }
 
+// The whole way through as a player goes: every route of the first truck bought and driven from
+// the map, page by page, then the other two trucks bought from the truck menu, each on its own
+// model and starting on its first route.
+TEST_F(MapE2E, EveryRouteAndTruckIsReachedThroughTheMenus) {
+  WriteSave(FirstTruckSave(0));
+  ASSERT_NO_FATAL_FAILURE(Launch());
+  for (int route = 1; route <= 4; ++route) {
+    SCOPED_TRACE(route);
+    CurrencyManager::instance->AddCurrency(CurrencyManager::instance->GetRouteCost(route));
+    ASSERT_NO_FATAL_FAILURE(OpenMap());
+    ASSERT_EQ(map->page, route - 1) << "the map opens on the route driven";
+    Tap(*map->next);
+    game->StepSeconds(0.4);
+    Tap(RouteButton());
+    EXPECT_EQ(Cash(), 0);
+    const int loads = Loads();
+    Tap(RouteButton());
+    ASSERT_NO_FATAL_FAILURE(WaitForTheReload(loads));
+    EXPECT_EQ(Levels().currentLevel, route);
+  }
+  for (int truck = 1; truck <= 2; ++truck) {
+    SCOPED_TRACE(truck);
+    CurrencyManager::instance->AddCurrency(
+        static_cast<float>(Levels().GetStage(truck).gameStageData.stageCost));
+    ASSERT_NO_FATAL_FAILURE(OpenTruckMenu());
+    const int loads = Loads();
+    Tap(TruckButton(truck));
+    ASSERT_NO_FATAL_FAILURE(WaitForTheReload(loads));
+    EXPECT_EQ(Levels().currentStage, truck);
+    EXPECT_EQ(Levels().currentLevel, 0);
+    EXPECT_EQ(Body(), "Truck" + std::to_string(truck));
+    EXPECT_EQ(Cash(), 0);
+  }
+  EXPECT_EQ(Levels().GetStage(0).maxRouteLevel, 4);
+}
+
 TEST_F(MapE2E, BadPressesNeverChargeTwiceAndSayWhy) {
   struct Case {
     const char* label;
