@@ -371,6 +371,13 @@ bool Bot::PlanStreet() {
     nextTime_[what] = Seconds() + Between(from, to);
   };
 
+  // What a player would also press, where the game has it.
+  const UI_HUD* hud = UI_HUD::instance.get();
+  if (!hud || !hud->timedChest)
+    LogMissing("timed chest", "the bot opens no chest: the HUD has no timed chest yet");
+  if (!scene.Find("AdController"))
+    LogMissing("reward offers", "the bot answers no offer: the game has no reward offers yet");
+
   if (Chance(0.01)) {
     // Clumsy: a tap anywhere, or a flick of a lever.
     ++counts_.clumsyTouches;
@@ -394,7 +401,6 @@ bool Bot::PlanStreet() {
   if (due("map")) {
     // Routes mostly once the claw's automatic mode is had: a player saves up for the claw first.
     later("map", 40, 100);
-    const UI_HUD* hud = UI_HUD::instance.get();
     GameObject* button = scene.Find("MapButton");
     if (hud && hud->mapReadyIndicator && hud->mapReadyIndicator->IsShowing() && Shown(button) &&
         (up && up->IsAutoAvailable() ? true : Chance(0.15))) {
@@ -406,7 +412,6 @@ bool Bot::PlanStreet() {
   }
   if (due("menu") && (AnyUpgradeAffordable() || Chance(0.1))) {
     later("menu", 20, 45);
-    const UI_HUD* hud = UI_HUD::instance.get();
     if (hud && Shown(hud->UpgradeButton.get())) {
       ++counts_.menuVisits;
       menuDone_ = false;
