@@ -11,6 +11,7 @@
 #include "autoplay/autoplay.h"
 #include "content/content.h"
 #include "debug/debug_control.h"
+#include "device/graphics_settings.h"
 #include "engine/audio.h"
 #include "engine/engine.h"
 #include "engine/haptics.h"
@@ -139,6 +140,12 @@ int main(int argc, char** argv) {
   // A stale file must not pass for this run's screenshot.
   if (!opts.screenshot.empty()) std::filesystem::remove(opts.screenshot);
   EnsureAudioService(engine);
+  if (!opts.headless) {
+    if (opts.quality == "auto")
+      GraphicsSettings::Apply(GraphicsSettings::Automatic());
+    else
+      GraphicsSettings::Apply(ParseQuality(opts.quality));
+  }
   if (!engine.LoadSceneNow(opts.scene)) {
     std::fprintf(stderr, "kerbside: --scene %s: no such scene\n", opts.scene.c_str());
     return 2;

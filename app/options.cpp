@@ -15,7 +15,7 @@ std::string UsageText() {
   return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
          "               [--debug NAME=VALUE]... [--upgrade TYPE=LEVEL]...\n"
          "               [--restart-every N] [--screenshot FILE]\n"
-         "               [--scene NAME] [--autoplay]\n"
+         "               [--scene NAME] [--autoplay] [--quality LEVEL]\n"
          "  --headless     no window; every frame lasts 1/60 s of game time\n"
          "  --frames N     quit after N frames\n"
          "  --seed S       seed of the random generator (the same seed replays the same street)\n"
@@ -35,7 +35,9 @@ std::string UsageText() {
          "                 now and then, and checks every frame that cash stays whole, each\n"
          "                 piece is paid once, nothing leaks, the save loads and no error is\n"
          "                 logged; prints a summary line and exits 1 on a broken invariant.\n"
-         "                 Without --data-dir it plays in a fresh scratch folder\n";
+         "                 Without --data-dir it plays in a fresh scratch folder\n"
+         "  --quality LEVEL      graphics quality for this run: low, medium, high or auto (the\n"
+         "                 level that fits the GL renderer); default the pause screen's setting\n";
 }
 
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error) {
@@ -119,6 +121,14 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
         return std::nullopt;
       }
       o.screenshot = *v;
+    } else if (a == "--quality") {
+      const std::string* v = value("--quality");
+      if (!v) return std::nullopt;
+      if (*v != "low" && *v != "medium" && *v != "high" && *v != "auto") {
+        error = "--quality takes low, medium, high or auto, not '" + *v + "'";
+        return std::nullopt;
+      }
+      o.quality = *v;
     } else {
       error = "unknown flag '" + a + "'";
       return std::nullopt;

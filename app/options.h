@@ -22,6 +22,7 @@ struct Options {
   std::string screenshot;         // --screenshot FILE: the last frame as PNG (empty: none)
   std::string scene = "Garbage";  // --scene NAME: the scene to start in
   bool autoplay = false;          // --autoplay: the bot plays (headless only)
+  std::string quality;            // --quality low|medium|high|auto (empty: the stored setting)
 };
 
 // Parses argv (without the program name). On a bad flag returns nullopt and sets `error`.

@@ -1,13 +1,20 @@
 // Cost of one rendered frame of 2,000 mesh renderers: the null backend's CPU work (culling,
 // sorting, effects and overlay collection) and the GL backend on SDL's offscreen driver.
+//
+// BM_StreetFrame/<quality> draws the real street scene (the truck at the start of a run, the
+// HUD and levers over it) in a 540 x 960 window at Low (0), Medium (1) and High (2) quality;
+// BM_BareFrame clears and presents a window of the same size, the floor any frame costs. The
+// ratio of the two is how much the street costs above an empty frame on this machine's GL.
 // The renderers spread over a street 400 m long and share 8 materials and 4 meshes, in creation
 // order unrelated to the sort order. Argument 0 is the game's close street view (most renderers
 // culled); 1 is a camera far back that sees them all (every one sorted and drawn).
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
+#include "content/content.h"
 #include "engine/render.h"
 #include "engine/window.h"
 
@@ -78,6 +85,59 @@ void BM_GlRenderer2000(benchmark::State& state) {
   state.counters["drawn"] = renderer->stats().drawn;
 }
 BENCHMARK(BM_GlRenderer2000)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+constexpr int kStreetWidth = 540, kStreetHeight = 960;
+
+std::unique_ptr<RenderService> StreetWindow(GraphicsQuality quality) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  return CreateWindowRenderer(
+      {.width = kStreetWidth, .height = kStreetHeight, .vsync = false, .quality = quality});
+}
+
+void BM_StreetFrame(benchmark::State& state) {
+  const std::string dataDir =
+      (std::filesystem::temp_directory_path() / "kerbside-bench-render").string();
+  std::filesystem::remove_all(dataDir);
+  Engine engine({.dataDir = dataDir});
+  RegisterContent(engine);
+  std::unique_ptr<RenderService> window = StreetWindow(static_cast<GraphicsQuality>(state.range(0)));
+  if (!window) {
+    state.SkipWithError("no GL window on this machine");
+    return;
+  }
+  RenderService* renderer = engine.AddService(std::move(window));
+  engine.LoadSceneNow("Garbage");
+  for (int i = 0; i < 120; ++i) {  // the opening played, the levers live
+    engine.Frame(1.0 / 60);
+    renderer->EndFrame();
+  }
+  for (auto _ : state) {
+    renderer->Render();
+    renderer->EndFrame();
+  }
+  state.counters["drawn"] = renderer->stats().drawn;
+  state.SetLabel(ToName(renderer->quality()));
+  engine.Shutdown();
+}
+BENCHMARK(BM_StreetFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+void BM_BareFrame(benchmark::State& state) {
+  Engine engine;
+  std::unique_ptr<RenderService> window = StreetWindow(GraphicsQuality::Low);
+  if (!window) {
+    state.SkipWithError("no GL window on this machine");
+    return;
+  }
+  RenderService* renderer = engine.AddService(std::move(window));
+  engine.RegisterScene("Empty", [](Scene&) {});
+  engine.LoadSceneNow("Empty");
+  for (auto _ : state) {
+    renderer->Render();  // no camera: a clear of the whole window
+    renderer->EndFrame();
+  }
+}
+BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -265,16 +265,16 @@ ButtonParts SettingsButton(Scene& scene, Transform& row, const char* name, float
   return b;
 }
 
-// Sound on or off and the volume, over the card's middle.
+// Sound on or off, the volume and the graphics quality, over the card's middle.
 void AddSettingsRows(Scene& scene, Transform& card) {
   auto* panel = card.gameObject().AddComponent<SettingsPanel>();
-  RectTransform* sound = SettingsRow(scene, card, "SoundRow", Tamsor::LocIDs::Settings_Sound, 80);
+  RectTransform* sound = SettingsRow(scene, card, "SoundRow", Tamsor::LocIDs::Settings_Sound, 130);
   ButtonParts toggle = SettingsButton(scene, sound->transform(), "SoundToggle", 0, 260);
   toggle.button->onAnimFinish.Connect([panel] { panel->ToggleSound(); });
   Text* state = Label(scene, "Text", toggle.face->transform(), Tamsor::LocIDs::Settings_On, 56);
   panel->soundValue = state->gameObject().GetComponent<Tamsor::UILocLabelText>();
   RectTransform* volume =
-      SettingsRow(scene, card, "VolumeRow", Tamsor::LocIDs::Settings_Volume, -50);
+      SettingsRow(scene, card, "VolumeRow", Tamsor::LocIDs::Settings_Volume, 10);
   ButtonParts up = SettingsButton(scene, volume->transform(), "VolumeUp", 0, 90);
   up.button->onAnimFinish.Connect([panel] { panel->StepVolume(+1); });
   Label(scene, "Text", up.face->transform(), "+", 56);
@@ -286,6 +286,12 @@ void AddSettingsRows(Scene& scene, Transform& card) {
   ButtonParts down = SettingsButton(scene, volume->transform(), "VolumeDown", -240, 90);
   down.button->onAnimFinish.Connect([panel] { panel->StepVolume(-1); });
   Label(scene, "Text", down.face->transform(), "-", 56);
+  RectTransform* graphics =
+      SettingsRow(scene, card, "GraphicsRow", Tamsor::LocIDs::Settings_Graphics, -110);
+  ButtonParts quality = SettingsButton(scene, graphics->transform(), "QualityToggle", 0, 260);
+  quality.button->onAnimFinish.Connect([panel] { panel->NextQuality(); });
+  Text* level = Label(scene, "Text", quality.face->transform(), Tamsor::LocIDs::Quality_Auto, 56);
+  panel->qualityValue = level->gameObject().GetComponent<Tamsor::UILocLabelText>();
 }
 
 GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
@@ -302,7 +308,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   auto* resume = dim->gameObject().AddComponent<SuperButton>();
   resume->updateMethod = AnimatorUpdateMode::UnscaledTime;
 
-  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(), {.size = {760, 720}});
+  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(), {.size = {760, 840}});
   Paint(card->gameObject(), kPlate, 48);
   resume->transformToAnimate = card;
   resume->animCurveScale = AnimationCurve{{0, 1}, {0.35f, 0.94f}, {1, 1}};

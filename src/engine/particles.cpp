@@ -43,8 +43,17 @@ void ParticleSystem::Emit(int count) {
   for (int i = 0; i < count; ++i) EmitOne();
 }
 
+namespace {
+// The graphics quality's share of particles; 1 without a running engine.
+float QualityShare() {
+  Engine* engine = Engine::Current();
+  return engine ? RenderWorld::Of(*engine).particleScale : 1.0f;
+}
+}  // namespace
+
 void ParticleSystem::EmitOne() {
-  if (static_cast<int>(particles_.size()) >= maxParticles) return;
+  const int cap = std::max(1, static_cast<int>(std::lround(maxParticles * QualityShare())));
+  if (static_cast<int>(particles_.size()) >= cap) return;
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
   const float spin = unit(rng_) * 6.2831853f;
   // Uniform over the cone's cap: cos of the angle from the axis is uniform.
@@ -72,9 +81,11 @@ void ParticleSystem::Simulate(float dt) {
 
   const float before = cycleTime_;
   cycleTime_ += dt;
+  const float share = QualityShare();
   for (const Burst& b : bursts)
-    if (b.time > before && b.time <= cycleTime_) Emit(b.count);
-  emitDebt_ += rateOverTime * dt;
+    if (b.time > before && b.time <= cycleTime_)
+      Emit(b.count > 0 ? std::max(1, static_cast<int>(std::lround(b.count * share))) : 0);
+  emitDebt_ += rateOverTime * share * dt;
   const int whole = static_cast<int>(emitDebt_);
   emitDebt_ -= static_cast<float>(whole);
   Emit(whole);

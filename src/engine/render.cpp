@@ -1,5 +1,7 @@
 #include "engine/render.h"
 
+#include <cctype>
+
 #include <algorithm>
 #include <atomic>
 #include <bit>
@@ -380,6 +382,78 @@ void RenderService::Render() {
     sources[i]->BuildDrawList(frame_.overlays[i]);
   }
   Submit(frame_);
+}
+
+// [SECTION] Graphics quality
+
+const QualitySettings& SettingsFor(GraphicsQuality quality) {
+  // Low is sized for a software rasteriser on a few cores: a quarter of the pixels shaded, one
+  // shadow comparison each from a small map drawn once a frame, and fewer particles.
+  static const QualitySettings low{.msaaSamples = 0, .shadowMapSize = 512, .shadowTaps = 1,
+                                   .overlayShadows = false, .particleScale = 0.4f,
+                                   .resolutionScale = 0.5f};
+  static const QualitySettings medium{.msaaSamples = 2, .shadowMapSize = 1024, .shadowTaps = 4,
+                                      .overlayShadows = true, .particleScale = 0.7f,
+                                      .resolutionScale = 0.75f};
+  static const QualitySettings high{.msaaSamples = 4, .shadowMapSize = 2048, .shadowTaps = 16,
+                                    .overlayShadows = true, .particleScale = 1,
+                                    .resolutionScale = 1};
+  switch (quality) {
+    case GraphicsQuality::Low:
+      return low;
+    case GraphicsQuality::Medium:
+      return medium;
+    case GraphicsQuality::High:
+      return high;
+  }
+  return high;
+}
+
+const char* ToName(GraphicsQuality quality) {
+  switch (quality) {
+    case GraphicsQuality::Low:
+      return "Low";
+    case GraphicsQuality::Medium:
+      return "Medium";
+    case GraphicsQuality::High:
+      return "High";
+  }
+  return "High";
+}
+
+std::optional<GraphicsQuality> ParseQuality(std::string_view text) {
+  std::string lower(text);
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (GraphicsQuality q : {GraphicsQuality::Low, GraphicsQuality::Medium, GraphicsQuality::High}) {
+    std::string name = ToName(q);
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == name) return q;
+  }
+  return std::nullopt;
+}
+
+GraphicsQuality QualityForRenderer(std::string_view rendererName) {
+  std::string name(rendererName);
+  for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto has = [&](const char* part) { return name.find(part) != std::string::npos; };
+  if (has("llvmpipe") || has("softpipe") || has("swiftshader") || has("software") ||
+      has("basic render"))
+    return GraphicsQuality::Low;
+  if (has("intel") || has("mali") || has("adreno") || has("powervr") || has("videocore"))
+    return GraphicsQuality::Medium;
+  return GraphicsQuality::High;
+}
+
+void RenderService::SetQuality(GraphicsQuality quality) {
+  quality_ = quality;
+  const QualitySettings& settings = SettingsFor(quality);
+  if (Engine* engine = Engine::Current()) RenderWorld::Of(*engine).particleScale = settings.particleScale;
+  ApplyQuality(settings);
+}
+
+RenderService* CurrentRenderer() {
+  Engine* engine = Engine::Current();
+  return engine ? engine->GetService<RenderService>() : nullptr;
 }
 
 bool RenderService::RequestScreenshot(const std::string& path) {

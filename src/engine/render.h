@@ -6,6 +6,7 @@
 // [SECTION] Render settings (ambient, fog)
 // [SECTION] RenderWorld: what the renderer draws
 // [SECTION] The frame a backend draws
+// [SECTION] Graphics quality
 // [SECTION] RenderService and its backends
 //
 // Conventions:
@@ -20,6 +21,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -199,6 +201,8 @@ class RenderWorld : public EngineService {
   // The first enabled light, or null.
   Light* sun() const { return lights_.empty() ? nullptr : lights_.front(); }
   RenderSettings& settings() { return settings_; }
+  // The graphics quality's share of particles (1 at High).
+  float particleScale = 1;
 
  private:
   template <typename T>
@@ -279,6 +283,30 @@ struct RenderFrame {
 // Builds the frame of every enabled camera into `frame` (reusing its buffers).
 void BuildRenderFrame(RenderWorld& world, int width, int height, RenderFrame& frame);
 
+// [SECTION] Graphics quality
+
+// How much the renderer does per frame, so a machine without a graphics card (Mesa's software
+// rasteriser, a virtual machine) still gets a smooth game. The defaults (High) are the full look.
+enum class GraphicsQuality { Low = 0, Medium = 1, High = 2 };
+
+struct QualitySettings {
+  int msaaSamples;        // multisampling of the 3D view (0: none)
+  int shadowMapSize;      // texels along each side of the sun's depth map
+  int shadowTaps;         // comparisons per shaded pixel: 1, 4 or 16 (a softer edge)
+  bool overlayShadows;    // cameras drawn over another's view (clearing depth only) get shadows
+  float particleScale;    // share of every particle system's emission and cap
+  float resolutionScale;  // the 3D view is drawn at this share of the screen's pixels and scaled
+                          // up; the 2D overlays always use every pixel
+};
+
+const QualitySettings& SettingsFor(GraphicsQuality quality);
+const char* ToName(GraphicsQuality quality);  // "Low", "Medium", "High"
+// "low", "medium", "high" in any case; none for anything else.
+std::optional<GraphicsQuality> ParseQuality(std::string_view text);
+// The level that fits the GL renderer's name (GL_RENDERER): software rasterisers (llvmpipe,
+// softpipe, SwiftShader, Microsoft's basic renderer) get Low, integrated GPUs Medium, others High.
+GraphicsQuality QualityForRenderer(std::string_view rendererName);
+
 // [SECTION] RenderService and its backends
 
 // The renderer: an EngineService that builds a RenderFrame every Render and hands it to its
@@ -293,14 +321,25 @@ class RenderService : public EngineService {
   // pixels and refuses with an error line.
   virtual bool RequestScreenshot(const std::string& path);
 
+  // The quality drawn from the next frame on; particle systems follow it at once.
+  void SetQuality(GraphicsQuality quality);
+  GraphicsQuality quality() const { return quality_; }
+  // The GL renderer's name ("llvmpipe (LLVM 15.0.6, 256 bits)"), or "null".
+  virtual std::string rendererName() const { return "null"; }
+
  protected:
+  virtual void ApplyQuality(const QualitySettings& /*settings*/) {}
   // Draws the built frame (nothing for the null backend).
   virtual void Submit(const RenderFrame& frame) = 0;
   virtual bool drawsOverlays() const { return true; }
 
  private:
   RenderFrame frame_;
+  GraphicsQuality quality_ = GraphicsQuality::High;
 };
+
+// The running engine's renderer, or null.
+RenderService* CurrentRenderer();
 
 struct NullRendererConfig {
   int width = 1080;  // the screen the cameras and UI see, pixels

@@ -16,8 +16,9 @@ struct WindowConfig {
   std::string title = "Kerbside";
   int width = 540;  // portrait, points (high-DPI screens get more pixels)
   int height = 960;
-  bool vsync = true;
-  int msaaSamples = 4;  // 0 for none; dropped when the driver refuses it
+  bool vsync = true;      // adaptive where the driver has it: a late frame is shown at once
+  int msaaSamples = 4;    // the most multisampling the quality may use; 0 for none
+  GraphicsQuality quality = GraphicsQuality::High;
 };
 
 // Opens the window; null (and an error line naming SDL's or GL's reason) when no window or GL

@@ -16,6 +16,9 @@ TEST(Options, ParsesEveryFlag) {
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->upgrades, (std::vector<std::pair<std::string, std::string>>{{"Speed", "2"},
                                                                           {"ClawArm", "4"}}));
+  o = ParseOptions({"--quality", "low"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_EQ(o->quality, "low");
 }
 
 TEST(Options, RejectsBadInputWithAReason) {
@@ -28,6 +31,7 @@ TEST(Options, RejectsBadInputWithAReason) {
       {{"--frames", "-3"}, "--frames"},
       {{"--frames", "12x"}, "--frames"},
       {{"--seed", "abc"}, "--seed"},
+      {{"--quality", "ultra"}, "--quality takes low, medium, high or auto"},
       {{"--data-dir", ""}, "--data-dir"},
       {{"--fly"}, "unknown flag '--fly'"},
       {{"--upgrade", "Speed"}, "TYPE=LEVEL"},

@@ -8,9 +8,11 @@
 #include "content/content.h"
 #include "control/control_garbage.h"
 #include "core/registry.h"
+#include "device/graphics_settings.h"
 #include "device/sound_settings.h"
 #include "engine/audio.h"
 #include "engine/prefs.h"
+#include "engine/render.h"
 #include "engine/ui.h"
 #include "localisation/loc_labels.h"
 #include "support/harness.h"
@@ -26,6 +28,7 @@ class PauseSettings : public ::testing::Test {
     SuperButton::cooldownEndTime = 0;
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
+    game->engine().AddService(CreateNullRenderer());
     ASSERT_TRUE(game->Load("Garbage"));
     game->StepSeconds(1.5);
   }
@@ -71,11 +74,26 @@ TEST_F(PauseSettings, SoundAndVolumeAreSetOnThePauseScreenAndKept) {
   EXPECT_EQ(Shown(panel->volumeValue), "0%") << "and at silence";
   Tap("VolumeRow/VolumeUp");
   Tap("VolumeRow/VolumeUp");
+
+  // Graphics: automatic, then each level in turn, applied to the renderer at once.
+  RenderService* renderer = CurrentRenderer();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(Shown(panel->qualityValue), "Auto");
+  const char* shown[] = {"Low", "Medium", "High", "Auto"};
+  const GraphicsQuality applied[] = {GraphicsQuality::Low, GraphicsQuality::Medium,
+                                     GraphicsQuality::High, GraphicsQuality::High};
+  for (int i = 0; i < 4; ++i) {
+    Tap("GraphicsRow/QualityToggle");
+    EXPECT_EQ(Shown(panel->qualityValue), shown[i]);
+    EXPECT_EQ(renderer->quality(), applied[i]) << "the headless renderer's automatic level is High";
+  }
+  Tap("GraphicsRow/QualityToggle");  // Low, kept for the next launch
   M::conG->Unpause();
   game->engine().Shutdown();
 
   Launch();
   EXPECT_NEAR(Master(), 0.2f, 1e-5f) << "the next launch plays at the chosen volume";
+  EXPECT_EQ(GraphicsSettings::Choice(), GraphicsQuality::Low);
   EXPECT_EQ(game->log().Count(LogLevel::Error, ""), 0);
 }
 

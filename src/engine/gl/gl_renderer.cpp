@@ -7,7 +7,9 @@
 #include <epoxy/gl.h>
 #include <stb_image_write.h>
 
+#include <algorithm>
 #include <array>
+#include <cmath>
 #include <unordered_map>
 
 #include "engine/log.h"
@@ -71,6 +73,7 @@ uniform int uReceiveShadows;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
+uniform int uShadowTaps;
 uniform float uShadowStrength;
 uniform vec3 uSunDir;
 uniform vec3 uSunColor;
@@ -84,12 +87,14 @@ float SunVisibility(float ndl) {
   if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
   vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
   float bias = 0.0008 + 0.0015 * (1.0 - clamp(ndl, 0.0, 1.0));
+  // n x n taps of hardware 2x2 comparisons: 16 give a soft edge about 4 texels wide, 1 a hard one.
+  int n = uShadowTaps >= 16 ? 4 : (uShadowTaps >= 4 ? 2 : 1);
+  float centre = (float(n) - 1.0) * 0.5;
   float lit = 0.0;
-  // 16 taps of hardware 2x2 comparisons: a soft edge about 4 texels wide.
-  for (int x = 0; x < 4; ++x)
-    for (int y = 0; y < 4; ++y)
-      lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - 1.5) * texel, p.z - bias));
-  return lit / 16.0;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y)
+      lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - centre) * texel, p.z - bias));
+  return lit / float(n * n);
 }
 
 void main() {
@@ -270,7 +275,6 @@ void SetVec4(GLint at, const Vector4& v) {
 
 // Entries not used for this many frames are freed (the CPU object is most likely gone).
 constexpr uint64_t kEvictAfterFrames = 600;
-constexpr int kShadowMapSize = 2048;
 
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
@@ -296,9 +300,15 @@ class GlRendererImpl final : public GlRenderer {
   bool Init(bool gles);
   ~GlRendererImpl() override;
   void Draw(const RenderFrame& frame) override;
+  void SetQuality(const QualitySettings& settings, int msaaCap) override;
   std::vector<uint8_t> ReadPixels(int width, int height) override;
 
  private:
+  // The 3D view's own framebuffer at its size and multisampling; false (and one error line)
+  // when the driver refuses it, and the view is then drawn straight to the screen.
+  bool EnsureSceneTarget(int width, int height, int samples);
+  void FreeSceneTarget();
+  void AllocateShadowMap(int size);
   const GpuMesh& MeshFor(const Mesh& mesh);
   GLuint TextureFor(const std::shared_ptr<Bitmap>& bitmap);
   void DrawShadowMap(const CameraPass& pass);
@@ -314,6 +324,16 @@ class GlRendererImpl final : public GlRenderer {
   GLuint emptyVao_ = 0;
   GLuint white_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
+  int shadowSize_ = 0;
+  QualitySettings quality_ = SettingsFor(GraphicsQuality::High);
+  int msaaCap_ = 0;
+  // The 3D view's target when it is scaled or multisampled: scene (drawn into), resolve (the
+  // multisampled scene averaged, at the same size), then scaled onto the screen.
+  GLuint sceneFbo_ = 0, sceneColor_ = 0, sceneDepth_ = 0, resolveFbo_ = 0, resolveColor_ = 0;
+  int targetWidth_ = 0, targetHeight_ = 0, targetSamples_ = -1;
+  bool targetFailed_ = false;
+  GLuint drawTarget_ = 0;  // the framebuffer the passes draw into this frame
+  bool shadowsNow_ = false;  // the pass being drawn has the sun's shadows
   StreamBuffer effects_, overlays_;
   std::unordered_map<uint32_t, GpuMesh> meshes_;
   std::unordered_map<const Bitmap*, GpuTexture> textures_;
@@ -348,9 +368,7 @@ bool GlRendererImpl::Init(bool gles) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
 
   glGenTextures(1, &shadowTex_);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowMapSize, kShadowMapSize, 0,
-               GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+  AllocateShadowMap(quality_.shadowMapSize);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -418,6 +436,73 @@ GlRendererImpl::~GlRendererImpl() {
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &shadowTex_);
   glDeleteFramebuffers(1, &shadowFbo_);
+  FreeSceneTarget();
+}
+
+void GlRendererImpl::AllocateShadowMap(int size) {
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  shadowSize_ = size;
+}
+
+void GlRendererImpl::SetQuality(const QualitySettings& settings, int msaaCap) {
+  quality_ = settings;
+  msaaCap_ = std::max(0, msaaCap);
+  targetFailed_ = false;
+  if (settings.shadowMapSize != shadowSize_) AllocateShadowMap(settings.shadowMapSize);
+}
+
+void GlRendererImpl::FreeSceneTarget() {
+  glDeleteFramebuffers(1, &sceneFbo_);
+  glDeleteFramebuffers(1, &resolveFbo_);
+  glDeleteRenderbuffers(1, &sceneColor_);
+  glDeleteRenderbuffers(1, &sceneDepth_);
+  glDeleteRenderbuffers(1, &resolveColor_);
+  sceneFbo_ = sceneColor_ = sceneDepth_ = resolveFbo_ = resolveColor_ = 0;
+  targetWidth_ = targetHeight_ = 0;
+  targetSamples_ = -1;
+}
+
+bool GlRendererImpl::EnsureSceneTarget(int width, int height, int samples) {
+  if (targetFailed_) return false;
+  if (width == targetWidth_ && height == targetHeight_ && samples == targetSamples_) return true;
+  FreeSceneTarget();
+  const auto storage = [&](GLuint& rb, GLenum format, int s) {
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    if (s > 0)
+      glRenderbufferStorageMultisample(GL_RENDERBUFFER, s, format, width, height);
+    else
+      glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+  };
+  glGenFramebuffers(1, &sceneFbo_);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  storage(sceneColor_, GL_RGBA8, samples);
+  storage(sceneDepth_, GL_DEPTH_COMPONENT24, samples);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, sceneColor_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, sceneDepth_);
+  bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  if (complete && samples > 0) {
+    glGenFramebuffers(1, &resolveFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, resolveFbo_);
+    storage(resolveColor_, GL_RGBA8, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER,
+                              resolveColor_);
+    complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  if (!complete) {
+    LogError(Str("Renderer: no ", width, " x ", height, " view with ", samples,
+                 "x multisampling; the view is drawn at the screen's size without it"));
+    FreeSceneTarget();
+    targetFailed_ = true;
+    return false;
+  }
+  targetWidth_ = width;
+  targetHeight_ = height;
+  targetSamples_ = samples;
+  return true;
 }
 
 const GpuMesh& GlRendererImpl::MeshFor(const Mesh& mesh) {
@@ -521,7 +606,7 @@ void GlRendererImpl::SetFogUniforms(Program& p, const RenderSettings& s, const V
 
 void GlRendererImpl::DrawShadowMap(const CameraPass& pass) {
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
-  glViewport(0, 0, kShadowMapSize, kShadowMapSize);
+  glViewport(0, 0, shadowSize_, shadowSize_);
   glClear(GL_DEPTH_BUFFER_BIT);
   // Both faces: thin or open meshes still cast; the offset keeps lit faces off their own depth.
   glDisable(GL_CULL_FACE);
@@ -538,7 +623,7 @@ void GlRendererImpl::DrawShadowMap(const CameraPass& pass) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   glEnable(GL_CULL_FACE);
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
 }
 
 void GlRendererImpl::DrawSky(const CameraPass& pass, const RenderSettings& s) {
@@ -572,7 +657,8 @@ void GlRendererImpl::DrawItems(const RenderFrame& frame, const CameraPass& pass,
   SetVec3(lit_["uEquator"], Vector3(s.ambientEquatorColor) * s.ambientIntensity);
   SetVec3(lit_["uGround"], Vector3(s.ambientGroundColor) * s.ambientIntensity);
   SetFogUniforms(lit_, s, pass.position);
-  glUniform1i(lit_["uShadows"], pass.shadows ? 1 : 0);
+  glUniform1i(lit_["uShadows"], shadowsNow_ ? 1 : 0);
+  glUniform1i(lit_["uShadowTaps"], quality_.shadowTaps);
   glUniform1f(lit_["uShadowStrength"], frame.shadowStrength);
   glUniform1i(lit_["uTex"], 0);
   glUniform1i(lit_["uShadowMap"], 1);
@@ -661,8 +747,18 @@ void GlRendererImpl::DrawOverlay(const DrawList2D& list, int width, int height) 
 
 void GlRendererImpl::Draw(const RenderFrame& frame) {
   ++frame_;
-  glBindFramebuffer(GL_FRAMEBUFFER, 0);
-  glViewport(0, 0, frame.width, frame.height);
+  const int samples = std::min(quality_.msaaSamples, msaaCap_);
+  const float scale = std::clamp(quality_.resolutionScale, 0.25f, 1.0f);
+  const int viewWidth = std::max(1, static_cast<int>(std::lround(frame.width * scale)));
+  const int viewHeight = std::max(1, static_cast<int>(std::lround(frame.height * scale)));
+  const bool offscreen =
+      (samples > 0 || viewWidth != frame.width || viewHeight != frame.height) &&
+      EnsureSceneTarget(viewWidth, viewHeight, samples);
+  drawTarget_ = offscreen ? sceneFbo_ : 0;
+  const int width = offscreen ? viewWidth : frame.width;
+  const int height = offscreen ? viewHeight : frame.height;
+  glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+  glViewport(0, 0, width, height);
   if (frame.passCount == 0) {
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -678,8 +774,12 @@ void GlRendererImpl::Draw(const RenderFrame& frame) {
 
   for (int i = 0; i < frame.passCount; ++i) {
     const CameraPass& pass = frame.passes[static_cast<size_t>(i)];
-    if (pass.shadows) DrawShadowMap(pass);
-    glViewport(0, 0, frame.width, frame.height);
+    // Shadows on a view drawn over another (the lever panel) are a second shadow map a frame.
+    const bool overlay = pass.clearFlags == CameraClearFlags::Depth ||
+                         pass.clearFlags == CameraClearFlags::Nothing;
+    shadowsNow_ = pass.shadows && (quality_.overlayShadows || !overlay);
+    if (shadowsNow_) DrawShadowMap(pass);
+    glViewport(0, 0, width, height);
     switch (pass.clearFlags) {
       case CameraClearFlags::Skybox:
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -702,6 +802,21 @@ void GlRendererImpl::Draw(const RenderFrame& frame) {
     DrawEffects(frame, pass);
   }
 
+  if (offscreen) {
+    GLuint source = sceneFbo_;
+    if (samples > 0) {  // a multisampled view is averaged before it can be scaled
+      glBindFramebuffer(GL_READ_FRAMEBUFFER, sceneFbo_);
+      glBindFramebuffer(GL_DRAW_FRAMEBUFFER, resolveFbo_);
+      glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+      source = resolveFbo_;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, source);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, frame.width, frame.height, GL_COLOR_BUFFER_BIT,
+                      width == frame.width ? GL_NEAREST : GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+  }
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_CULL_FACE);
   glEnable(GL_BLEND);

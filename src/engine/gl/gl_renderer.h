@@ -16,6 +16,8 @@ class GlRenderer {
   virtual ~GlRenderer() = default;
 
   virtual void Draw(const RenderFrame& frame) = 0;
+  // The quality of the next frames; multisampling never above `msaaCap` samples.
+  virtual void SetQuality(const QualitySettings& settings, int msaaCap) = 0;
   // The back buffer's pixels, RGBA8, top row first, alpha forced opaque.
   virtual std::vector<uint8_t> ReadPixels(int width, int height) = 0;
 };

@@ -17,8 +17,13 @@ struct ContextChoice {
 
 class SdlWindowRenderer final : public RenderService {
  public:
-  SdlWindowRenderer(SDL_Window* window, SDL_GLContext context, std::unique_ptr<GlRenderer> gl)
-      : window_(window), context_(context), gl_(std::move(gl)) {
+  SdlWindowRenderer(SDL_Window* window, SDL_GLContext context, std::unique_ptr<GlRenderer> gl,
+                    std::string rendererName, int msaaCap)
+      : window_(window),
+        context_(context),
+        gl_(std::move(gl)),
+        rendererName_(std::move(rendererName)),
+        msaaCap_(msaaCap) {
     UpdateScreen();
   }
   ~SdlWindowRenderer() override {
@@ -66,8 +71,13 @@ class SdlWindowRenderer final : public RenderService {
     return true;
   }
 
+  std::string rendererName() const override { return rendererName_; }
+
  protected:
   void Submit(const RenderFrame& frame) override { gl_->Draw(frame); }
+  void ApplyQuality(const QualitySettings& settings) override {
+    gl_->SetQuality(settings, msaaCap_);
+  }
 
  private:
   // The drawable's pixel size is the screen the game sees; it changes on resize and between
@@ -92,6 +102,8 @@ class SdlWindowRenderer final : public RenderService {
   std::unique_ptr<GlRenderer> gl_;
   SdlScreenMapping mapping_;
   std::string screenshotPath_;
+  std::string rendererName_;
+  int msaaCap_;
 };
 
 void SetContextAttributes(const ContextChoice& c) {
@@ -112,12 +124,10 @@ std::unique_ptr<RenderService> CreateWindowRenderer(const WindowConfig& config) 
     LogError(Str("Window: SDL cannot start video: ", SDL_GetError()));
     return nullptr;
   }
-  // Desktop GL first, then GLES; each with multisampling, then without.
+  // Desktop GL first, then GLES. The window itself is never multisampled: the renderer
+  // multisamples the 3D view in its own framebuffer, as the quality asks.
   std::vector<ContextChoice> choices;
-  for (bool gles : {false, true}) {
-    if (config.msaaSamples > 0) choices.push_back({gles, config.msaaSamples});
-    choices.push_back({gles, 0});
-  }
+  for (bool gles : {false, true}) choices.push_back({gles, 0});
   std::string reasons;
   for (const ContextChoice& choice : choices) {
     SetContextAttributes(choice);
@@ -136,8 +146,11 @@ std::unique_ptr<RenderService> CreateWindowRenderer(const WindowConfig& config) 
       SDL_DestroyWindow(window);
       continue;
     }
-    if (SDL_GL_SetSwapInterval(config.vsync ? 1 : 0) != 0 && config.vsync)
+    // Adaptive vsync first: a frame that misses the display's refresh is shown at once instead
+    // of waiting a whole refresh, so a rate a little under the target does not halve.
+    if (config.vsync && SDL_GL_SetSwapInterval(-1) != 0 && SDL_GL_SetSwapInterval(1) != 0)
       LogWarning(Str("Window: no vsync (", SDL_GetError(), "); the frame rate cap still applies"));
+    if (!config.vsync) SDL_GL_SetSwapInterval(0);
     std::unique_ptr<GlRenderer> gl = GlRenderer::Create(choice.gles);
     if (!gl) {
       SDL_GL_DeleteContext(context);
@@ -145,10 +158,13 @@ std::unique_ptr<RenderService> CreateWindowRenderer(const WindowConfig& config) 
       SDL_QuitSubSystem(SDL_INIT_VIDEO);
       return nullptr;
     }
+    const std::string rendererName = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     Log(Str("Window: ", reinterpret_cast<const char*>(glGetString(GL_VERSION)), " on ",
-            reinterpret_cast<const char*>(glGetString(GL_RENDERER)), ", video driver ",
-            SDL_GetCurrentVideoDriver()));
-    return std::make_unique<SdlWindowRenderer>(window, context, std::move(gl));
+            rendererName, ", video driver ", SDL_GetCurrentVideoDriver()));
+    auto renderer = std::make_unique<SdlWindowRenderer>(window, context, std::move(gl),
+                                                        rendererName, config.msaaSamples);
+    renderer->SetQuality(config.quality);
+    return renderer;
   }
   LogError(Str("Window: no OpenGL 3.3 or GLES 3.0 window could be made:", reasons));
   SDL_QuitSubSystem(SDL_INIT_VIDEO);
