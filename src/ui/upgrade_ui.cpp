@@ -44,7 +44,8 @@ void UpgradeUI::OnDestroy() {
   // so the gate opens with the last live row, not with any row.
   if (--liveRows_ == 0) M::canInteract = true;
   cashChanged_.Disconnect();
-  if (UIBar* bar = upgradeBar.get(); bar && upgrade) upgrade->subLevel.RemoveBar(bar);
+  // The row's bar leaves the upgrade's sub-level by itself: a Resource drops bars that are gone.
+  // The upgrade is not touched here, since a scene unloading may have freed it already.
 }
 
 void UpgradeUI::UpdateUI(Upgrade& u) {

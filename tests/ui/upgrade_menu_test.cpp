@@ -216,4 +216,28 @@ TEST_F(UpgradeMenu, ASecondTrucksModelBringsItsOwnTabs) {
   EXPECT_EQ(Menu().truckSkinUIList[1]->priceText->text, "1500") << "the skins at the x6 prices";
 }
 
+// A run that ends with the menu's rows alive (a route driven from the map, a relaunch): the
+// scene unloads the upgrade manager, and the upgrades with it, before the rows; a row going then
+// must not touch its upgrade. Rows of a page switched away leave no bar on their upgrades.
+TEST_F(UpgradeMenu, RowsGoCleanlyWithTheirPageAndWithTheRun) {
+  Start();
+  SetCash(5000);
+  Open();
+  TapTab("TRUCK");
+  UpgradeUI* speed = Row(UpgradeTypes::Speed);
+  ASSERT_TRUE(speed);
+  Upgrade& engine = *speed->upgrade;
+  TapTab("SKINS");
+  game->Step(2);
+  engine.subLevel.AdjustValue(1);  // a change redraws the bars the upgrade still has
+  for (const Ref<EasyResources::ResourceBar>& bar : engine.subLevel.bars())
+    EXPECT_TRUE(bar) << "a bar of a row that is gone";
+  TapTab("TRUCK");
+  ASSERT_TRUE(Row(UpgradeTypes::Speed));
+  const int loads = game->engine().sceneLoadCount();
+  M::conG->RestartLevel();
+  ASSERT_TRUE(game->StepUntil([&] { return game->engine().sceneLoadCount() > loads; }, 120));
+  game->Step(5);
+  EXPECT_EQ(game->log().Count(LogLevel::Error, ""), 0);
+}
 }  // namespace
