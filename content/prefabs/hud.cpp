@@ -13,12 +13,16 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "rewards/ad_question.h"
+#include "rewards/cash_reward_button.h"
+#include "rewards/timed_chest.h"
 #include "truck/upgrade_manager.h"
 #include "ui/buttons.h"
 #include "ui/canvas_switching.h"
 #include "ui/hud.h"
 #include "ui/map_ui.h"
 #include "ui/panel.h"
+#include "ui/popup_texts.h"
 #include "ui/popups.h"
 #include "ui/settings_panel.h"
 
@@ -230,6 +234,81 @@ void AddArmButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
   }
 }
 
+// The chest button and the cash offer under the map button. The chest shows its countdown in a
+// darker, counting look and the award with a badge once ready; the cash offer lights up its coin
+// and glow when the prize track can be opened.
+void AddRewardButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
+  const float top = -kMargin - kButtonSize - 30 - 300;
+  ButtonParts chest = RoundButton(scene, "ChestButton", hud,
+                                  {.anchorMin = {1, 1},
+                                   .anchorMax = {1, 1},
+                                   .pivot = {1, 1},
+                                   .position = {-kMargin, top},
+                                   .size = {260, 150}},
+                                  kAccent);
+  RectTransform* lid = CreateUIObject(scene, "Lid", &chest.face->transform(),
+                                      {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1},
+                                       .position = {0, -34}, .size = {96, 40}});
+  Paint(lid->gameObject(), {0.44f, 0.24f, 0.10f, 1}, 14);
+  RectTransform* box = CreateUIObject(scene, "Box", &chest.face->transform(),
+                                      {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1},
+                                       .position = {0, -70}, .size = {96, 44}});
+  Paint(box->gameObject(), {0.62f, 0.36f, 0.16f, 1}, 10);
+  RectTransform* timer = CreateUIObject(scene, "Timer", &chest.face->transform(),
+                                        {.anchorMin = {0, 0}, .anchorMax = {1, 0},
+                                         .pivot = {0.5f, 0}, .position = {0, 8},
+                                         .size = {-20, 54}});
+  Label(scene, "Text", timer->transform(), "", 40);
+  // The counting look: the face dimmed while the countdown runs.
+  RectTransform* counting = CreateUIObject(scene, "Counting", &chest.face->transform());
+  counting->Stretch();
+  Paint(counting->gameObject(), {0.05f, 0.07f, 0.06f, 0.55f}, 36);
+  counting->transform().SetSiblingIndex(1);
+  auto* timed = chest.root->gameObject().AddComponent<TimedChest>();
+  timed->button = chest.button;
+  timed->timerText = timer->gameObject().GetComponentInChildren<Text>(true);
+  timed->inactiveTransform = &counting->gameObject();
+  timed->readyNotifier = Badge(scene, chest);
+  chest.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui)] {
+    if (h) h->PressedTimedChest();
+  });
+  ui.timedChest = &chest.root->gameObject();
+
+  ButtonParts cash = RoundButton(scene, "CashRewardButton", hud,
+                                 {.anchorMin = {1, 1},
+                                  .anchorMax = {1, 1},
+                                  .pivot = {1, 1},
+                                  .position = {-kMargin, top - 180},
+                                  .size = {260, 120}},
+                                 kButtonDark);
+  RectTransform* glow = CreateUIObject(scene, "Glow", &cash.root->transform());
+  glow->Stretch();
+  glow->SetSizeDelta({36, 36});
+  Paint(glow->gameObject(), {1, 0.9f, 0.3f, 0.7f}, 50);
+  glow->transform().SetSiblingIndex(0);
+  RectTransform* coin = CreateUIObject(scene, "CashIcon", &cash.face->transform(),
+                                       {.anchorMin = {0, 0.5f}, .anchorMax = {0, 0.5f},
+                                        .position = {58, 0}, .size = {84, 84}});
+  Paint(coin->gameObject(), kAccent, 1000);
+  Label(scene, "Mark", coin->transform(), "$", 56, {0.55f, 0.34f, 0.04f, 1});
+  RectTransform* countdown = CreateUIObject(scene, "Countdown", &cash.face->transform(),
+                                            {.anchorMin = {0, 0}, .anchorMax = {1, 1},
+                                             .position = {46, 0}, .size = {-110, -20}});
+  Text* countdownText = Label(scene, "Text", countdown->transform(), "", 44);
+  auto* offer = cash.root->gameObject().AddComponent<CashRewardButton>();
+  offer->timerText = countdownText;
+  offer->readyString = popup_texts::Row("Prize_Ready");
+  cash.button->onAnimFinish.Connect([] {
+    if (AdQuestion* question = M::bon.get())
+      question->PressedMoneyButton();
+    else
+      LogWarning("HUD: no reward-offer question in the scene; the cash button does nothing");
+  });
+  ui.cashIcon = &coin->gameObject();
+  ui.glow = &glow->gameObject();
+  ui.cashRewardButton = cash.button;
+}
+
 // [SECTION] Pause screen
 
 // While the pause screen is up it owns the back key: the HUD's key object is switched off.
@@ -412,6 +491,7 @@ void AddHud(Scene& scene) {
   AddPauseButton(scene, hudRect->transform(), *hud);
   AddMenuButtons(scene, hudRect->transform(), *hud);
   AddArmButtons(scene, hudRect->transform(), *hud);
+  AddRewardButtons(scene, hudRect->transform(), *hud);
 
   Transform* backKey = hudRect->transform().Find("PauseButton/BackKey");
   GameObject* pause = AddPauseScreen(scene, backKey ? &backKey->gameObject() : nullptr);

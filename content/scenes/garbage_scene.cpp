@@ -6,6 +6,7 @@
 #include "content/prefabs/effects.h"
 #include "content/prefabs/hud.h"
 #include "content/prefabs/map_screen.h"
+#include "content/prefabs/popups.h"
 #include "content/prefabs/sounds.h"
 #include "content/prefabs/street_blocks.h"
 #include "content/prefabs/title_text.h"
@@ -22,10 +23,15 @@
 #include "engine/log.h"
 #include "engine/physics.h"
 #include "engine/scene.h"
+#include "engine/ui.h"
 #include "localisation/loc_manager.h"
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
 #include "presentation/camera_follow.h"
+#include "rewards/ad_controller.h"
+#include "rewards/cash_reward_button.h"
+#include "rewards/chest_control.h"
+#include "rewards/timed_chest.h"
 #include "street/frenzy_manager.h"
 #include "truck/magnet_arm.h"
 #include "truck/truck.h"
@@ -84,7 +90,7 @@ void AddController(Scene& scene) {
   GameObject* controller = scene.CreateObject("ControlGarbage");
   ControlGarbage* control = controller->AddComponent<ControlGarbage>();
   controller->AddComponent<VibrationManager>();
-  GameObject* bonus = scene.CreateObject("BonusCanvas");
+  GameObject* bonus = &CreateUIObject(scene, "BonusCanvas", nullptr)->gameObject();
   bonus->SetActive(false);
   control->bonusCanvas = bonus;
 }
@@ -150,6 +156,20 @@ void AddUpgrades(Scene& scene) {
   if (Truck* t = truck->GetComponent<Truck>()) upgrades->magnetArm = t->magnetArm;
 }
 
+// The chest's clock and the reward offers, wired to the HUD's chest and cash buttons and to the
+// question on the bonus canvas. The chest comes back two hours after each collection.
+void AddRewards(Scene& scene) {
+  auto* chest = scene.CreateObject("ChestControl")->AddComponent<ChestControl>();
+  chest->coolDownInSeconds = 2 * 60 * 60;
+  chest->timedChest = scene.FindObjectOfType<TimedChest>(true);
+  auto* offers = scene.CreateObject("AdController")->AddComponent<AdController>();
+  offers->cashRewardButton = scene.FindObjectOfType<CashRewardButton>(true);
+  if (GameObject* bonus = scene.FindIncludingInactive("BonusCanvas"))
+    AuthorQuestionCanvas(scene, *bonus);
+  else
+    LogError("AddRewards: no \"BonusCanvas\"; special bins grant without asking");
+}
+
 // The route generator on the controller's object with the street's block and bin templates,
 // and the lighting of the three presets.
 void AddRouteGenerator(Scene& scene) {
@@ -183,4 +203,6 @@ void BuildGarbageScene(Scene& scene) {
   AddBonusMoney(scene);
   BuildUpgradeMenu(scene);
   BuildMapAndTruckMenu(scene);
+  AddPopups(scene);
+  AddRewards(scene);
 }

@@ -17,6 +17,8 @@
 #include "engine/prefs.h"
 #include "engine/time.h"
 #include "persistence/save_handler.h"
+#include "rewards/ad_controller.h"
+#include "rewards/ad_question.h"
 #include "story/cutscene_control.h"
 #include "story/ftue.h"
 #include "street/ball_spawner.h"
@@ -59,6 +61,9 @@ void ControlGarbage::Setup() {
   M::inputCam = s.Find("Input Camera");
   if (!M::cam) LogError("ControlGarbage.Setup: the scene has no \"Main Camera\"");
 
+  GameObject* offers = s.Find("AdController");
+  M::ad = offers ? offers->GetComponent<AdController>() : nullptr;
+  M::bon = bonusCanvas ? bonusCanvas->GetComponent<AdQuestion>() : nullptr;
   if (bonusCanvas) bonusCanvas->SetActive(true);
 
   GameObject* debugObject = s.Find("DebugManager");
@@ -457,12 +462,16 @@ void ControlGarbage::HitObstacle(ObstacleScript& obstacle) {
 }
 
 void ControlGarbage::GrantSpecialBin(const Bin& bin) {
-  // The reward-offer dialog asks the special bin's question once the reward offers land; until
-  // then the reward is granted at once, as the switch hideTVBriefaceBonusPopup does.
+  if (AdQuestion* question = M::bon.get()) {
+    question->AteSpecialBin(bin.specialBinType, bin.isFree);
+    return;
+  }
+  // A scene without the question canvas grants the reward at once, as the switch
+  // hideTVBriefaceBonusPopup does.
   if (!specialBinOfferWarned_) {
     LogWarning(
-        "ControlGarbage: no reward-offer dialog yet; special bins grant their reward "
-        "without asking");
+        "ControlGarbage: no reward-offer question on the bonus canvas; special bins grant their "
+        "reward without asking");
     specialBinOfferWarned_ = true;
   }
   if (bin.specialBinType == SpecialBinTypes::Frenzy) {

@@ -22,15 +22,12 @@
 
 #include "core/types.h"
 #include "engine/scene.h"
+#include "rewards/ad_question.h"
 
 class Bin;
 class ControlGarbage;
 
-// Preference keys owned or read by the route generator.
-namespace prefkeys {
-// Written by the reward-offer dialog when the free briefcase is taken; 0: briefcases are free.
-inline constexpr const char* kFirstFreeBriefcase = "FirstFreeBriefcase";
-}  // namespace prefkeys
+// The route generator reads "FirstFreeBriefcase" (rewards/ad_question.h): 0, briefcases are free.
 
 // A bin spawn point: the bin type to place there, an index into LevelGenerator::binPrefabs.
 class BinSpawner : public Component {

@@ -7,6 +7,8 @@
 #include "core/truck_effects.h"
 #include "engine/scene.h"
 
+class AdController;
+class AdQuestion;
 class ControlGarbage;
 class DebugControl;
 class LevelGenerator;
@@ -32,4 +34,6 @@ struct M {
   static inline Ref<DebugControl> deb;  // the debug switches of "DebugManager"
   // The haptics, a component on the controller's object.
   static inline Ref<VibrationManager> vib;
+  static inline Ref<AdController> ad;  // the reward offers of "AdController"
+  static inline Ref<AdQuestion> bon;   // the special bins' question, on the bonus canvas
 };

@@ -196,9 +196,7 @@ void CustomisationManager::HatPurchaseSucess(TruckHatIDs id, bool fx) {
   if (HatCell* cell = GetHatUI(id)) cell->ShowLock(false);
   if (!OwnsHat(id)) {
     unlockedHats.push_back(id);
-    if (id != TruckHatIDs::None && GetHat(id))
-      WarnOnce("reward popup",
-               "CustomisationManager: no item reward popup yet; a won hat is not announced");
+    if (id != TruckHatIDs::None && GetHat(id)) onHatWon.Emit(id);
     // A newly won hat is worn at once by a truck that wears none.
     if (selectedHat == TruckHatIDs::None && id != TruckHatIDs::None) EquipHat(id);
   }

@@ -12,8 +12,8 @@
 // that is not owned, is logged and the default (Green, None) is worn instead. Catalogue entries
 // whose materials or model are missing are logged and left out of the catalogue.
 //
-// Not built yet, each a warning once per run when it would act: the analytics purchase event
-// and the item reward popup of a newly won hat.
+// A newly won hat is announced through onHatWon (the item reward popup listens from above).
+// Not built yet, a warning once per run when it would act: the analytics purchase event.
 #pragma once
 
 #include <map>
@@ -27,6 +27,7 @@
 #include "economy/truck_cosmetic.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/signal.h"
 
 // The per-truck variants of the Tron skin, one per stage index, on the manager's object. Their
 // materials are authored; price, icon and order come from the catalogue's Tron entry.
@@ -76,6 +77,8 @@ class CustomisationManager : public Component {
   std::vector<Ref<SkinCell>> truckSkinsUI;  // the cells the menu shows now
   std::vector<Ref<HatCell>> truckHatsUI;
   std::vector<TruckHatIDs> unlockedHats;  // in the order they were obtained
+  // A hat of the catalogue (not None) became owned through HatPurchaseSucess.
+  Signal<TruckHatIDs> onHatWon;
 
  private:
   void LoadSkins();

@@ -5,6 +5,7 @@
 #include "engine/ui_core.h"
 #include "ui/hud.h"
 #include "ui/panel.h"
+#include "ui/popup_manager.h"
 
 // [SECTION] Canvases
 
@@ -62,14 +63,16 @@ UI_HUD* UIManager::PNL_HUD() {
 Panel* UIManager::PNL_UPGRADE() {
   return instance ? instance->pnl_Upgrade.get() : nullptr;
 }
-GameObject* UIManager::PopupManager() {
+::PopupManager* UIManager::PopupManager() {
   return instance ? instance->popupManager.get() : nullptr;
 }
 
 void UIManager::Awake() {
   if (instance && instance.get() != this) LogWarning("More than one instance of UIManager found!");
   instance = this;
-  if (!popupManager)
+  if (popupManager)
+    popupManager->Init();
+  else
     LogWarning(
         "UIManager: no popup manager in this scene; popups requested through it show nothing");
 }

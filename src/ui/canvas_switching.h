@@ -11,6 +11,7 @@
 
 class Canvas;
 class Panel;
+class PopupManager;
 class UI_HUD;
 
 enum class CanvasType { MainMenu = 0, Gameplay = 1, LevelComplete = 2, LevelFailed = 3 };
@@ -53,13 +54,13 @@ class UIManager : public Component {
   Ref<Panel> pnl_map;
   Ref<UI_HUD> pnl_Hud;
   Ref<Panel> pnl_Upgrade;
-  Ref<GameObject> popupManager;
+  Ref<::PopupManager> popupManager;
 
   static Panel* PNL_FTUE();
   static Panel* PNL_MAP();
   static UI_HUD* PNL_HUD();
   static Panel* PNL_UPGRADE();
-  static GameObject* PopupManager();
+  static ::PopupManager* PopupManager();
 
   void Awake() override;
   void OnEnable() override;

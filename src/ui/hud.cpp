@@ -41,7 +41,9 @@ void UI_HUD::RefreshIndicators() {
 }
 
 void UI_HUD::PressedTimedChest() {
-  WarnOnce("UI_HUD.PressedTimedChest: the timed chest is not in this build; nothing opens");
+  if (onPressedTimedChest.empty())
+    LogWarning("UI_HUD.PressedTimedChest: no chest in this scene; nothing opens");
+  onPressedTimedChest.Emit();
 }
 
 void UI_HUD::Pause() {

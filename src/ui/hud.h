@@ -22,6 +22,8 @@ class UI_HUD : public Component {
   Ref<ReadyNotifier> upgradeReadyIndicator;  // some upgrade is affordable
   Ref<ReadyNotifier> mapReadyIndicator;      // the next route can be bought
   Ref<UIBar> frenzyBar;
+  // The chest button's press; the chest's clock (above the HUD) listens.
+  Signal<> onPressedTimedChest;
 
   void Awake() override;
   void OnDestroy() override;

@@ -18,6 +18,7 @@
 
 class Animator;
 class CanvasGroup;
+class PopupMessageBase;
 
 class Panel : public Component {
  public:
@@ -66,8 +67,8 @@ class PanelManager : public Component {
 
   std::vector<PanelID> initialPanels;
   PanelID FallbackReturnToPanel = PanelID::HUD;
-  // The root of the popup layer; the rating prompt lives beneath it.
-  Ref<GameObject> popupController;
+  // The popup layer; the rating prompt lives beneath it.
+  Ref<PopupMessageBase> popupController;
   std::array<Ref<Panel>, kPanelIDCount> panels;
   std::vector<PanelID> navHistory;  // back() is the top
 

@@ -124,6 +124,7 @@ void DropFrenzyBinIntoTheHopper(TestGame& game) {
                                             Math::Identity());
   tv->GetComponent<Bin>()->Setup(Bin::kSpecialBinType, false);
   game.StepSeconds(1.0);
+  street_e2e::AcceptOffer(game);  // "Double Cash Booster?"
 }
 
 // Whether every block of the run is an ordinary street block.

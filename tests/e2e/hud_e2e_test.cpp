@@ -88,7 +88,8 @@ TEST(HudE2E, PlayerSeesCashFrenzyAndPopups) {
   EXPECT_EQ(watcher->yellow, 0) << "no frenzy yet";
   EXPECT_EQ(counter->GetComponent<Text>()->text, CurrencyUI::Format(cash.currency));
 
-  // A frenzy bin dropped into the hopper starts the frenzy: the bar shows, and tipped rubbish
+  // A frenzy bin dropped into the hopper asks its question, and taking the offer starts the
+  // frenzy: the bar shows, and tipped rubbish
   // fills it; the popups of frenzy pay are yellow.
   ASSERT_FALSE(hud.frenzyBar->gameObject().activeInHierarchy());
   GameObject* tv = game.scene().Instantiate(
@@ -96,6 +97,7 @@ TEST(HudE2E, PlayerSeesCashFrenzyAndPopups) {
       Truck::instance->transform().TransformPoint({kTruckArmX, 2.6f, 0}), Math::Identity());
   tv->GetComponent<Bin>()->Setup(Bin::kSpecialBinType, false);
   game.StepSeconds(1.0);
+  ASSERT_TRUE(street_e2e::AcceptOffer(game)) << "the TV asks its question";
   ASSERT_TRUE(frenzy.frenzyMode);
   EXPECT_TRUE(hud.frenzyBar->gameObject().activeInHierarchy());
   const size_t before = watcher->texts.size();

@@ -9,6 +9,9 @@
 #include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/physics.h"
+#include "engine/ui.h"
+#include "rewards/ad_question.h"
+#include "ui/buttons.h"
 #include "street/bin.h"
 #include "street/trash.h"
 #include "support/harness.h"
@@ -43,6 +46,21 @@ inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
   b->MakeLiftable();
   M::conG->bins.push_back(b);
   return b;
+}
+
+// Taps the centre of a UI object with a finger, then lets its press play out.
+inline void TapUI(TestGame& game, GameObject& target) {
+  const ScreenRect r = target.GetComponent<RectTransform>()->ScreenBounds();
+  Finger(game).Tap({r.x + r.width / 2, r.y + r.height / 2});
+  game.StepSeconds(0.4);
+}
+
+// The special bin's question is up: a finger takes its offer. False when no question is open.
+inline bool AcceptOffer(TestGame& game) {
+  AdQuestion* question = M::bon.get();
+  if (!question || !question->IsOpen() || !question->yesButton) return false;
+  TapUI(game, question->yesButton->gameObject());
+  return !question->IsOpen();
 }
 
 inline int CountCollected(const std::vector<Ref<Trash>>& pieces) {

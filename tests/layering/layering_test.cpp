@@ -37,10 +37,11 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
       {"story",
        {"core", "debug", "device", "economy", "localisation", "street", "truck", "presentation",
         "ui", "util"}},
+      {"rewards", {"core", "debug", "economy", "localisation", "street", "ui"}},
       // 3. the street controller on top
       {"control",
        {"core", "debug", "device", "street", "truck", "economy", "localisation", "persistence",
-        "presentation", "ui", "story", "util"}},
+        "presentation", "ui", "story", "util", "rewards"}},
   };
   return layers;
 }

@@ -29,11 +29,15 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/window.h"
+#include "rewards/ad_controller.h"
+#include "rewards/ad_question.h"
 #include "support/harness.h"
 #include "truck/truck.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
 #include "ui/map_ui.h"
+#include "ui/panel.h"
+#include "ui/popup_window.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
 
@@ -167,6 +171,14 @@ void OpenUpgradeMenuOn(TestGame& game, const std::string& caption) {
   w.AttemptSkinPurchase(TruckSkinIDs::Leopard);
   w.HatPurchaseSucess(TruckHatIDs::Crown, false);
   w.HatPurchaseSucess(TruckHatIDs::Wizard, false);
+  // Each won hat is announced first; the player closes both announcements.
+  PopupMessageBase* popups = PanelManager::Instance->popupController.get();
+  ASSERT_TRUE(popups);
+  for (int shown = 0; shown < 2; ++shown) {
+    game.StepSeconds(0.5);
+    popups->PopupConfirmed();
+  }
+  game.StepSeconds(0.5);
   CurrencyManager::instance->AddCurrency(700);
   UI_HUD* hud = game.scene().FindObjectOfType<UI_HUD>();
   ASSERT_TRUE(hud && hud->UpgradeButton);
@@ -235,5 +247,38 @@ TEST_F(Screens, TruckMenu) {
   map->OpenTruckUI(true);
   game_.StepSeconds(0.3);
   Check("TruckMenu");
+}
+
+// The reward popups as a player meets them: the ready chest opened from the HUD, the prize
+// track after its first prize, and the two questions of the special bins (the briefcase free).
+void TapCentre(TestGame& game, GameObject& target) {
+  const ScreenRect r = target.GetComponent<RectTransform>()->ScreenBounds();
+  Finger(game).Tap({r.x + r.width / 2, r.y + r.height / 2});
+  game.StepSeconds(0.6);
+}
+
+TEST_F(Screens, ChestPopup) {
+  SuperButton::cooldownEndTime = 0;
+  TapCentre(game_, *UI_HUD::instance->timedChest);
+  Check("ChestPopup");
+}
+
+TEST_F(Screens, PrizeTrack) {
+  SuperButton::cooldownEndTime = 0;
+  M::ad->AdPrizeButton();
+  game_.StepSeconds(0.6);
+  Check("PrizeTrack");
+}
+
+TEST_F(Screens, FrenzyQuestion) {
+  M::bon->AteSpecialBin(SpecialBinTypes::Frenzy, false);
+  game_.StepSeconds(0.6);
+  Check("FrenzyQuestion");
+}
+
+TEST_F(Screens, FreeBriefcaseQuestion) {
+  M::bon->AteSpecialBin(SpecialBinTypes::Cash, true);
+  game_.StepSeconds(0.6);
+  Check("FreeBriefcaseQuestion");
 }
 }  // namespace

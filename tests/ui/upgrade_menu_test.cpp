@@ -19,6 +19,8 @@
 #include "truck/upgrade_manager.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
+#include "ui/panel.h"
+#include "ui/popup_window.h"
 #include "ui/scroll_widgets.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_menu_ui.h"
@@ -98,6 +100,14 @@ TEST_F(UpgradeMenu, TabsComeFromTheTrucksModelAndEachPageIsBuiltFresh) {
   CustomisationManager& w = *CustomisationManager::instance;
   w.HatPurchaseSucess(TruckHatIDs::Wizard, false);
   w.HatPurchaseSucess(TruckHatIDs::Cap, false);
+  // Each won hat is announced; the announcements are dismissed before the menu is used again.
+  PopupMessageBase* popups = PanelManager::Instance->popupController.get();
+  for (int shown = 0; shown < 2; ++shown) {
+    game->StepSeconds(0.5);
+    ASSERT_TRUE(popups->IsShowing()) << "announcement " << shown;
+    popups->PopupConfirmed();
+  }
+  game->StepSeconds(0.5);
   TapTab("HATS");
   ASSERT_EQ(Menu().truckHatUIList.size(), 12u);
   const TruckHatIDs firstFive[] = {TruckHatIDs::None, TruckHatIDs::Wizard, TruckHatIDs::Cap,
