@@ -48,11 +48,12 @@ inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
   return b;
 }
 
-// Taps the centre of a UI object with a finger, then lets its press play out.
+// Taps the centre of a UI object with a finger, then lets its press play out and the buttons'
+// shared lock after it (0.5 s) run down.
 inline void TapUI(TestGame& game, GameObject& target) {
   const ScreenRect r = target.GetComponent<RectTransform>()->ScreenBounds();
   Finger(game).Tap({r.x + r.width / 2, r.y + r.height / 2});
-  game.StepSeconds(0.4);
+  game.StepSeconds(0.6);
 }
 
 // The special bin's question is up: a finger takes its offer. False when no question is open.
