@@ -2,6 +2,7 @@
 
 #include "core/manager_hooks.h"
 #include "core/registry.h"
+#include "device/sfx_manager.h"
 #include "economy/currency_manager.h"
 #include "engine/log.h"
 #include "rewards/cash_reward_button.h"
@@ -62,8 +63,7 @@ void AdController::ChestReward() {
     cash->AddCurrency(2 * award, cash->bonusMoneyPopupTransform.get());
     cash->SetFirstChest(true);
   }
-  // MISSING(sound manager): the bonus free-money sound of a collected chest.
-  LogMissing("sound manager", "a collected chest plays no free-money sound");
+  if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayBonusFreeMoneySound();
   if (PanelManager* panels = PanelManager::Instance.get()) panels->DisableScreen(PanelID::Popups);
 }
 

@@ -1,6 +1,7 @@
 #include "rewards/collect_chest.h"
 
 #include "core/registry.h"
+#include "device/sfx_manager.h"
 #include "economy/currency_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
@@ -77,8 +78,7 @@ void CollectChest::CancelAction() {
       cash->AddCurrency(award, cash->bonusMoneyPopupTransform.get());
       cash->SetFirstChest(true);
     }
-    // MISSING(sound manager): the bonus free-money sound of a collected chest.
-    LogMissing("sound manager", "a collected chest plays no free-money sound");
+    if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayBonusFreeMoneySound();
   }
   M::canInteract = true;
 }

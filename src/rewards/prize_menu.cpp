@@ -5,6 +5,7 @@
 
 #include "core/registry.h"
 #include "debug/debug_control.h"
+#include "device/sfx_manager.h"
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
 #include "engine/animation.h"
@@ -136,8 +137,7 @@ void PrizeMenu::GetPrize() {
   if (prize.prizeType == PrizeType::TruckHat) {
     if (CustomisationManager* cosmetics = CustomisationManager::instance.get())
       cosmetics->HatPurchaseSucess(prize.truckHatId, false);
-    // MISSING(sound manager): the unlock sound of a won hat.
-    LogMissing("sound manager", "a won hat plays no unlock sound");
+    if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayUnlockSound();
   } else if (CurrencyManager* cash = CurrencyManager::instance.get()) {
     cash->BonusAdCash(prize.value);
   }

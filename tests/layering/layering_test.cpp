@@ -37,7 +37,7 @@ const std::map<std::string, std::set<std::string>>& GameLayers() {
       {"story",
        {"core", "debug", "device", "economy", "localisation", "street", "truck", "presentation",
         "ui", "util"}},
-      {"rewards", {"core", "debug", "economy", "localisation", "street", "ui"}},
+      {"rewards", {"core", "debug", "device", "economy", "localisation", "street", "ui"}},
       // 3. the street controller on top
       {"control",
        {"core", "debug", "device", "street", "truck", "economy", "localisation", "persistence",
