@@ -15,6 +15,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "rewards/ad_question.h"
 #include "street/bin.h"
 #include "street/frenzy_manager.h"
 #include "truck/auto_pilot.h"
@@ -28,6 +29,8 @@
 #include "ui/buttons.h"
 #include "ui/hud.h"
 #include "ui/map_ui.h"
+#include "ui/panel.h"
+#include "ui/popup_window.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
@@ -80,6 +83,17 @@ int Rank(UpgradeTypes type) {
     default:
       return 4;
   }
+}
+
+// The popup window on screen, or null.
+PopupWindowContainer* ShownPopupWindow() {
+  const PanelManager* panels = PanelManager::Instance.get();
+  if (!panels || !panels->IsScreenEnabled(PanelID::Popups) || !panels->popupController)
+    return nullptr;
+  for (PopupWindowContainer* w :
+       panels->popupController->gameObject().GetComponentsInChildren<PopupWindowContainer>())
+    return w;
+  return nullptr;
 }
 
 Vector2 CentreOf(const GameObject& ui) {
@@ -237,6 +251,26 @@ void Bot::Plan(Engine& engine) {
   }
   if (!M::conG || !Truck::instance || !truck_run::Levers()) {
     Wait(10);
+    return;
+  }
+  if (AdQuestion* question = M::bon.get(); question && question->IsOpen()) {
+    // A special bin's question: mostly taken, now and then turned down.
+    Wait(Between(20, 90));
+    const char* answer =
+        Chance(0.8) ? "MenuItems/Card/Paper/YesButton" : "MenuItems/Card/Paper/NoButton";
+    if (Transform* button = question->transform().Find(answer)) TapObject(button->gameObject());
+    return;
+  }
+  if (PopupWindowContainer* window = ShownPopupWindow()) {
+    // A popup: one of its live buttons, the first (collect, next prize, OK) most often.
+    Wait(Between(20, 90));
+    std::vector<SuperButton*> live;
+    for (SuperButton* b : window->gameObject().GetComponentsInChildren<SuperButton>())
+      if (b->interactable) live.push_back(b);
+    if (!live.empty()) {
+      const int pick = Chance(0.7) ? 0 : Between(0, static_cast<int>(live.size()) - 1);
+      TapObject(live[static_cast<size_t>(pick)]->gameObject());
+    }
     return;
   }
   if (!M::canInteract) {

@@ -31,7 +31,7 @@ bool InFrenzy() {
 bool RewardIn(const LogCapture& log, size_t from) {
   const std::vector<LogEntry>& e = log.entries();
   for (size_t i = from; i < e.size(); ++i)
-    if (e[i].text.find("special bin eaten (Cash") != std::string::npos ||
+    if (e[i].text.find("reward paid") != std::string::npos ||
         e[i].text.find("basket by") != std::string::npos)
       return true;
   return false;

@@ -60,6 +60,7 @@ void AdController::ChestReward() {
   if (ChestControl* chest = ChestControl::instance.get()) chest->SaveTime();
   if (CurrencyManager* cash = CurrencyManager::instance.get()) {
     const float award = cash->GetCorrectChestAward();
+    Log(Str("AdController: reward paid, the chest's ", award, " twice"));
     cash->AddCurrency(2 * award, cash->bonusMoneyPopupTransform.get());
     cash->SetFirstChest(true);
   }

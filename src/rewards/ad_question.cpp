@@ -28,9 +28,10 @@ void ActivateFrenzy() {
 }
 
 void PayBriefcase() {
-  if (CurrencyManager* cash = CurrencyManager::instance.get())
+  if (CurrencyManager* cash = CurrencyManager::instance.get()) {
+    Log(Str("AdQuestion: reward paid, the briefcase's ", cash->GetBriefcaseAmount()));
     cash->BonusBriefcaseCash();
-  else
+  } else
     LogWarning("AdQuestion: no CurrencyManager; the briefcase pays nothing");
 }
 }  // namespace

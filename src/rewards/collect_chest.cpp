@@ -75,6 +75,7 @@ void CollectChest::CancelAction() {
     if (ChestControl* chest = ChestControl::instance.get()) chest->SaveTime();
     if (CurrencyManager* cash = CurrencyManager::instance.get()) {
       const float award = cash->GetCorrectChestAward();
+      Log(Str("CollectChest: reward paid, the chest's ", award));
       cash->AddCurrency(award, cash->bonusMoneyPopupTransform.get());
       cash->SetFirstChest(true);
     }

@@ -139,6 +139,7 @@ void PrizeMenu::GetPrize() {
       cosmetics->HatPurchaseSucess(prize.truckHatId, false);
     if (SFXManager* sfx = SFXManager::instance.get()) sfx->PlayUnlockSound();
   } else if (CurrencyManager* cash = CurrencyManager::instance.get()) {
+    Log(Str("PrizeMenu: reward paid, prize ", progressCount + 1, " of the track: ", prize.value));
     cash->BonusAdCash(prize.value);
   }
   ++progressCount;
