@@ -405,12 +405,21 @@ bool Bot::PlanStreet() {
     nextTime_[what] = Seconds() + Between(from, to);
   };
 
-  // What a player would also press, where the game has it.
+  // What a player would also press: the ready chest and the lit cash offer, now and then.
   const UI_HUD* hud = UI_HUD::instance.get();
-  if (!hud || !hud->timedChest)
-    LogMissing("timed chest", "the bot opens no chest: the HUD has no timed chest yet");
-  if (!scene.Find("AdController"))
-    LogMissing("reward offers", "the bot answers no offer: the game has no reward offers yet");
+  if (due("offers") && hud) {
+    later("offers", 20, 60);
+    const ReadyNotifier* chestReady =
+        hud->timedChest ? hud->timedChest->GetComponent<ReadyNotifier>() : nullptr;
+    if (chestReady && chestReady->IsShowing() && Shown(hud->timedChest.get())) {
+      TapObject(*hud->timedChest);
+      return true;
+    }
+    if (hud->cashIcon && hud->cashIcon->activeSelf() && hud->cashRewardButton) {
+      TapObject(hud->cashRewardButton->gameObject());
+      return true;
+    }
+  }
 
   if (Chance(0.01)) {
     // Clumsy: a tap anywhere, or a flick of a lever.
