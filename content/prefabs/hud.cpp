@@ -22,7 +22,6 @@
 #include "ui/hud.h"
 #include "ui/map_ui.h"
 #include "ui/panel.h"
-#include "ui/popup_texts.h"
 #include "ui/popups.h"
 #include "ui/settings_panel.h"
 
@@ -297,7 +296,7 @@ void AddRewardButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
   Text* countdownText = Label(scene, "Text", countdown->transform(), "", 44);
   auto* offer = cash.root->gameObject().AddComponent<CashRewardButton>();
   offer->timerText = countdownText;
-  offer->readyString = popup_texts::Row("Prize_Ready");
+  offer->readyRow = "Prize_Ready";
   cash.button->onAnimFinish.Connect([] {
     if (AdQuestion* question = M::bon.get())
       question->PressedMoneyButton();

@@ -63,7 +63,7 @@ Text* Words(Scene& s, const char* name, Transform& parent, const UIObjectDef& de
 // A label showing a row of the popup texts.
 PopupLabel* RowLabel(Scene& s, const char* name, Transform& parent, const UIObjectDef& def,
                      const std::string& row, float size, const Color& color) {
-  Text* text = Words(s, name, parent, def, row.empty() ? "" : popup_texts::Row(row), size, color);
+  Text* text = Words(s, name, parent, def, "", size, color);
   auto* label = text->gameObject().AddComponent<PopupLabel>();
   label->text = text;
   label->row = row;
@@ -174,22 +174,22 @@ void AddChestWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
   PopupWindowContainer* window = Window(s, "ChestWindow", panel, PopupIDs::CollectChest);
   Transform& w = window->transform();
   auto* chest = window->gameObject().AddComponent<CollectChest>();
-  chest->Title = "Popup_Chest_Title";
-  chest->Message = "Popup_Chest_Message";
-  chest->confirmLocIDs = {"Popup_Chest_Double"};
+  chest->Title = "Chest_Free_Title";
+  chest->Message = "Chest_Earnt";
+  chest->confirmLocIDs = {"Chest_Free_Multiplier"};
   chest->popupID = PopupIDs::CollectChest;
 
-  RectTransform* card = Card(s, w, 1180, "Popup_Chest_Title", *window);
+  RectTransform* card = Card(s, w, 1180, "Chest_Free_Title", *window);
   Transform& c = Parent(card);
   DrawChest(s, c, {0, 210});
   window->messageText = RowLabel(s, "Message", c, {.position = {0, -90}, .size = {780, 170}},
-                                 "Popup_Chest_Message", 70, kInk);
+                                 "Chest_Earnt", 70, kInk);
   chest->messageText = window->messageText->text;
   chest->loadingIcon = LoadingIcon(s, c, {330, -260});
 
   Ref<PopupMessageBase> l = &layer;
   Btn twice = MakeButton(s, "ConfirmButton", c, {.position = {0, -280}, .size = {640, 150}},
-                         kGreen, "Popup_Chest_Double", 66);
+                         kGreen, "Chest_Free_Multiplier", 66);
   twice.button->onAnimFinish.Connect([l] {
     if (l) l->PopupConfirmed(0);
   });
@@ -197,7 +197,7 @@ void AddChestWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
   chest->confirmButton = twice.button;
 
   Btn once = MakeButton(s, "DenyButton", c, {.position = {0, -450}, .size = {480, 120}}, kGrey,
-                        "Popup_Chest_Single", 52);
+                        "Chest_Free_Collect", 52);
   once.button->onAnimFinish.Connect([l] {
     if (l) l->PopupCancelled();
   });
@@ -260,10 +260,10 @@ Animator* Node(Scene& s, Transform& parent, Vector2 at) {
 void AddPrizeWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
   PopupWindowContainer* window = Window(s, "PrizeWindow", panel, PopupIDs::CashPrize);
   Transform& w = window->transform();
-  RectTransform* card = Card(s, w, 1100, "Popup_Prize_Title", *window);
+  RectTransform* card = Card(s, w, 1100, "Prize_Title", *window);
   Transform& c = Parent(card);
   window->messageText = RowLabel(s, "Message", c, {.position = {0, 330}, .size = {780, 110}},
-                                 "Popup_Prize_Message", 60, kInk);
+                                 "Prize_Message", 60, kInk);
 
   // A direct child of the window, over the card, where the track looks for its slots.
   RectTransform* display = CreateUIObject(s, "Display", &w, {.size = {kCardWidth, 700}});
@@ -272,12 +272,12 @@ void AddPrizeWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
   const float xs[3] = {-270, 0, 270};
   for (int i = 0; i < 3; ++i) Slot(s, d, i, {xs[i], 60}, i == 2);
   Btn next = MakeButton(s, "WatchButton", d, {.position = {0, -290}, .size = {600, 150}}, kGreen,
-                        "Popup_Prize_Next", 64);
+                        "Prize_Next", 64);
 
   auto* menu = window->gameObject().AddComponent<PrizeMenu>();
-  menu->Title = "Popup_Prize_Title";
-  menu->Message = "Popup_Prize_Message";
-  menu->confirmLocIDs = {"Popup_Prize_Next"};
+  menu->Title = "Prize_Title";
+  menu->Message = "Prize_Message";
+  menu->confirmLocIDs = {"Prize_Next"};
   menu->popupID = PopupIDs::CashPrize;
   menu->confirmButton = next.button;
   window->confirmButtonText = {next.label};
@@ -293,7 +293,7 @@ void AddPrizeWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
 
   Ref<PopupMessageBase> l = &layer;
   Btn close = MakeButton(s, "CloseButton", c, {.position = {0, -450}, .size = {400, 110}}, kGrey,
-                         "Popup_Prize_Close", 50);
+                         "Prize_Close", 50);
   close.button->onAnimFinish.Connect([l] {
     if (l) l->PopupCancelled();
   });
@@ -305,11 +305,11 @@ void AddPrizeWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
 void AddItemRewardWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
   PopupWindowContainer* window = Window(s, "ItemRewardWindow", panel, PopupIDs::ItemReward);
   Transform& w = window->transform();
-  RectTransform* card = Card(s, w, 1000, "Popup_Reward_Title", *window);
+  RectTransform* card = Card(s, w, 1000, "Reward_Title", *window);
   Transform& c = Parent(card);
   auto* reward = window->gameObject().AddComponent<Popup_ItemReward>();
-  reward->Title = "Popup_Reward_Title";
-  reward->confirmLocIDs = {"Popup_Reward_Ok"};
+  reward->Title = "Reward_Title";
+  reward->confirmLocIDs = {"Confirm_Ok"};
   reward->popupID = PopupIDs::ItemReward;
 
   Box(s, "Burst", c, {.position = {0, 200}, .size = {380, 380}}, {1, 0.86f, 0.4f, 0.6f}, 1000);
@@ -323,7 +323,7 @@ void AddItemRewardWindow(Scene& s, Transform& panel, PopupMessageBase& layer) {
 
   Ref<PopupMessageBase> l = &layer;
   Btn ok = MakeButton(s, "ConfirmButton", c, {.position = {0, -330}, .size = {480, 140}}, kGreen,
-                      "Popup_Reward_Ok", 64);
+                      "Confirm_Ok", 64);
   ok.button->onAnimFinish.Connect([l] {
     if (l) l->PopupConfirmed(0);
   });
@@ -407,12 +407,11 @@ void AuthorQuestionCanvas(Scene& scene, GameObject& bonusCanvas) {
 
   Ref<AdQuestion> q = question;
   Btn yes = MakeButton(scene, "YesButton", c, {.position = {0, -170}, .size = {600, 150}},
-                       kGreen, "Question_Yes", 70);
+                       kGreen, "Confirm_Yes", 70);
   // Look 1: the free offer, gold over the regular green.
   RectTransform* free = Box(scene, "FreeLook", yes.root->transform(), {}, kGold, 36);
   free->Stretch();
-  Words(scene, "Label", free->transform(), {.size = {560, 130}},
-        popup_texts::Row("Question_Free"), 70, kWhite);
+  RowLabel(scene, "Label", free->transform(), {.size = {560, 130}}, "Question_Free", 70, kWhite);
   yes.button->onAnimFinish.Connect([q] {
     if (q) q->PressedOption(1);
   });

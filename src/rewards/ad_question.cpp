@@ -97,9 +97,9 @@ void AdQuestion::SetText() {
   if (questionIndex == kBriefcaseQuestion) {
     CurrencyManager* cash = CurrencyManager::instance.get();
     const float amount = cash ? cash->SetBriefcaseAmount() : 0;
-    text = popup_texts::kBriefcaseQuestion + CurrencyUI::Format(amount) + "?";
+    text = popup_texts::Text("Question_Briefcase", {CurrencyUI::Format(amount)});
   } else if (questionIndex == kFrenzyQuestion) {
-    text = popup_texts::kFrenzyQuestion;
+    text = popup_texts::Row("Question_Frenzy");
   }
   if (Text* display = textDisplay.get()) display->text = std::move(text);
   for (size_t i = 0; i < yesButtons.size(); ++i)

@@ -13,6 +13,7 @@
 #include "ui/canvas_switching.h"
 #include "ui/hud.h"
 #include "ui/popup_manager.h"
+#include "ui/popup_texts.h"
 
 namespace {
 void Show(const Ref<GameObject>& object, bool shown) {
@@ -36,6 +37,7 @@ float CashRewardButton::FullCooldown() const {
 }
 
 void CashRewardButton::Setup() {
+  if (!readyRow.empty()) readyString = popup_texts::Row(readyRow);
   CashRewardOff();
   cooldownTimer = Prefs::GetFloat(prefkeys::kPrizeTimer, 0);
   Prefs::SetFloat(prefkeys::kPrizeTimer, 0);

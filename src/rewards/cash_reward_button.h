@@ -20,6 +20,7 @@ class CashRewardButton : public Component {
   static constexpr float kQuickCooldown = 10;
 
   std::string readyString = "Watch";
+  std::string readyRow;  // set: the string-table row that replaces readyString at Setup
   Ref<Text> timerText;
   Ref<GameObject> loadingCog;
   float cooldownTimer = 0;

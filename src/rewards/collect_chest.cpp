@@ -39,14 +39,14 @@ bool CollectChest::ShowPopup() {
 void CollectChest::Update() {
   if (ChestReady()) {
     CheckAdLoadStatus();
-    if (Text* m = messageText.get()) m->text = popup_texts::kChestReady + Award();
+    if (Text* m = messageText.get()) m->text = popup_texts::Text("Chest_Earnt", {Award()});
     SetInteractable(denyButton, true);
     return;
   }
   if (GameObject* loading = loadingIcon.get()) loading->SetActive(false);
   const ChestControl* chest = ChestControl::instance.get();
   if (Text* m = messageText.get())
-    m->text = popup_texts::kChestComeBack + (chest ? chest->timeLeftString : std::string());
+    m->text = popup_texts::Text("Chest_ComeBackIn", {chest ? chest->timeLeftString : std::string()});
   SetInteractable(confirmButton, false);
   SetInteractable(denyButton, false);
 }

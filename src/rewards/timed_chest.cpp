@@ -32,7 +32,7 @@ void TimedChest::UpdateTime(float seconds) {
   std::string text;
   if (seconds < 1) {
     const CurrencyManager* cash = CurrencyManager::instance.get();
-    text = popup_texts::kChestCollect + CurrencyUI::Format(cash ? cash->GetChestAmount() : 0);
+    text = popup_texts::Text("Chest_CollectAmount", {CurrencyUI::Format(cash ? cash->GetChestAmount() : 0)});
   } else {
     text = FormatCountdown(seconds);
   }
@@ -45,7 +45,8 @@ void TimedChest::EnableTimerDisplay(bool counting) {
     const CurrencyManager* cash = CurrencyManager::instance.get();
     if (Text* label = timerText.get())
       label->text =
-          popup_texts::kChestCollect + CurrencyUI::Format(cash ? cash->GetCorrectChestAward() : 0);
+          popup_texts::Text("Chest_CollectAmount",
+                            {CurrencyUI::Format(cash ? cash->GetCorrectChestAward() : 0)});
   }
   if (GameObject* look = inactiveTransform.get()) look->SetActive(counting);
   if (ReadyNotifier* badge = readyNotifier.get()) badge->SetNotification(!counting);

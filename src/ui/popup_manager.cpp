@@ -34,14 +34,14 @@ void Popup_ItemReward::Init(const TruckCosmetic& cosmetic) {
       LogWarning(Str("Popup_ItemReward: no icon \"", cosmetic.icon, "\"; the last one stays"));
     }
   }
-  if (Text* m = message.get()) m->text = popup_texts::kHatUnlocked;
-  if (Text* m = message2.get()) m->text = popup_texts::kHatWhere;
+  if (Text* m = message.get()) m->text = popup_texts::Row("Reward_Hat");
+  if (Text* m = message2.get()) m->text = popup_texts::Row("Reward_HatWhere");
 }
 
 void Popup_ItemReward::InitCashReward(int amount) {
   if (Image* icon = itemIcon.get(); icon && cashRewardSprite) icon->sprite = cashRewardSprite;
   if (Text* m = message.get()) m->text = "$" + std::to_string(amount);
-  if (Text* m = message2.get()) m->text = popup_texts::kBonusCash;
+  if (Text* m = message2.get()) m->text = popup_texts::Row("Reward_Cash");
 }
 
 bool Popup_ItemReward::ShowPopup() {

@@ -1,42 +1,23 @@
 #include "ui/popup_texts.h"
 
-#include <map>
-#include <set>
-
 #include "engine/log.h"
 #include "engine/ui.h"
-
-namespace {
-// Key column and English column of the string table's popup rows.
-const std::map<std::string, std::string, std::less<>>& Rows() {
-  static const std::map<std::string, std::string, std::less<>> rows = {
-      {"Popup_Chest_Title", "Free Chest!"},
-      {"Popup_Chest_Message", "You've earnt $[0]"},
-      {"Popup_Chest_Double", "Collect x[0]"},
-      {"Popup_Chest_Single", "Collect"},
-      {"Popup_Prize_Title", "Prize Track"},
-      {"Popup_Prize_Message", "Three prizes in a row!"},
-      {"Popup_Prize_Next", "Next prize"},
-      {"Popup_Prize_Close", "Close"},
-      {"Popup_Reward_Title", "Congratulations!"},
-      {"Popup_Reward_Ok", "Great!"},
-      {"Popup_Ok", "OK"},
-      {"Question_Yes", "Yes!"},
-      {"Question_Free", "FREE!"},
-      {"Question_No", "No thanks"},
-      {"Prize_Ready", "Prizes!"},
-  };
-  return rows;
-}
-}  // namespace
+#include "localisation/loc_manager.h"
 
 std::string popup_texts::Row(std::string_view key) {
-  const auto& rows = Rows();
-  if (auto it = rows.find(key); it != rows.end()) return it->second;
-  static std::set<std::string, std::less<>> warned;
-  if (warned.insert(std::string(key)).second)
-    LogWarning(Str("popup texts: no row \"", key, "\"; the label shows MISSING!"));
-  return "MISSING!";
+  const Tamsor::LocManager* loc = Tamsor::LocManager::Get();
+  if (!loc || !loc->HasTable()) {
+    static bool warned = false;
+    if (!warned) LogWarning("popup texts: no string table in the scene; the labels show MISSING!");
+    warned = true;
+    return "MISSING!";
+  }
+  std::string text = loc->Get(key);  // an unknown key is an error line there
+  return text.empty() ? "MISSING!" : text;
+}
+
+std::string popup_texts::Text(std::string_view key, const std::vector<std::string>& substrings) {
+  return Fill(Row(key), substrings);
 }
 
 std::string popup_texts::Fill(std::string text, const std::vector<std::string>& substrings) {

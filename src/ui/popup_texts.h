@@ -2,8 +2,8 @@
 // string table ("Popup_Chest_Title"); an empty key means "no row": a label given none keeps what
 // it shows. Rows may hold numbered placeholders "[0]", "[1]", ... filled from substrings.
 //
-// Every player-visible text of the popups, the chest, the prize track and the reward offers is
-// written once, in English, in popup_texts.cpp.
+// Every player-visible text of the popups, the chest, the prize track and the reward offers is a
+// row of that table.
 #pragma once
 
 #include <string>
@@ -15,20 +15,14 @@
 class Text;
 
 namespace popup_texts {
-// The row's English text; "MISSING!" (and one warning per key) for a key with no row.
+// The row's text in the current language, from the string table "Loc_Strings"; "MISSING!" for
+// a key with no row (an error line names it) or a scene without the table (one warning).
 std::string Row(std::string_view key);
 // `text` with each "[i]" replaced by substrings[i]; placeholders without a value stay.
 std::string Fill(std::string text, const std::vector<std::string>& substrings);
 
-// The texts the code writes itself, quoted where they are written.
-inline constexpr const char* kChestReady = "You've earnt $";
-inline constexpr const char* kChestComeBack = "Come back in \n";
-inline constexpr const char* kChestCollect = "COLLECT $";
-inline constexpr const char* kHatUnlocked = "You have unlocked a Hat!";
-inline constexpr const char* kHatWhere = "Find it in the Upgrade menu";
-inline constexpr const char* kBonusCash = "You have earnt bonus cash!";
-inline constexpr const char* kBriefcaseQuestion = "Secret Mafia stash.\n Take the $";
-inline constexpr const char* kFrenzyQuestion = "Double Cash Booster?";
+// The row filled with its substrings.
+std::string Text(std::string_view key, const std::vector<std::string>& substrings = {});
 }  // namespace popup_texts
 
 // A label of a popup window: shows a row of the table with its substrings in the Text on the
@@ -40,6 +34,8 @@ class PopupLabel : public Component {
   std::vector<std::string> substrings;
 
   void Awake() override;
+  // The table is read once the scene is built: the row is shown from the first frame.
+  void Start() override { Refresh(); }
   // A new row (empty keeps the current one) and refresh.
   void Set(const std::string& newRow);
   void SetSubstituteStrings(std::vector<std::string> values);

@@ -12,6 +12,7 @@
 #include "engine/prefs.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "localisation/loc_manager.h"
 #include "rewards/chest_control.h"
 #include "rewards/timed_chest.h"
 #include "support/harness.h"
@@ -34,6 +35,7 @@ struct ChestRig {
     game.engine().time().clockOverride = [] { return gNow; };
     if (storedBefore) storedBefore();
     game.Build([&](Scene& s) {
+      s.CreateObject("LocManager")->AddComponent<Tamsor::LocManager>();
       s.CreateObject("CurrencyManager")->AddComponent<CurrencyManager>();
       RectTransform* canvas = CreateUIObject(s, "Canvas", nullptr);
       canvas->gameObject().AddComponent<Canvas>();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/ui.h"
+#include "localisation/loc_manager.h"
 #include "support/harness.h"
 #include "ui/panel.h"
 #include "ui/popup_texts.h"
@@ -21,6 +22,7 @@ using Info = PopupMessageBase::PopupInfo;
 struct PopupRig {
   PopupRig() {
     game.Build([&](Scene& s) {
+      s.CreateObject("LocManager")->AddComponent<Tamsor::LocManager>();
       RectTransform* root = CreateUIObject(s, "Canvas", nullptr);
       root->gameObject().AddComponent<Canvas>();
       panels = root->gameObject().AddComponent<PanelManager>();
@@ -51,8 +53,8 @@ struct PopupRig {
     return rt->gameObject().AddComponent<PopupLabel>();
   }
   // A request for `id` whose buttons write `tag` into the journal.
-  Info Request(PopupIDs id, const std::string& tag, const std::string& title = "Popup_Ok") {
-    Info info(title, {}, "Popup_Chest_Message", {"Popup_Chest_Double"}, id, {tag},
+  Info Request(PopupIDs id, const std::string& tag, const std::string& title = "Confirm_Ok") {
+    Info info(title, {}, "Chest_Earnt", {"Chest_Free_Multiplier"}, id, {tag},
               {[this, tag] { journal.push_back("confirm " + tag); }}, {"2"},
               [this, tag] { journal.push_back("cancel " + tag); });
     return info;
@@ -166,7 +168,7 @@ TEST(PopupQueue, OnePopupAtATimeInOrderEachCallbackOnce) {
 TEST(PopupQueue, UnsetRowsKeepTheWindowsTextsAndImagesReplaceOrHide) {
   PopupRig rig;
   Prefab dot{"Dot", [](Scene& s) { return &CreateUIObject(s, "Dot", nullptr)->gameObject(); }};
-  Info first = rig.Request(PopupIDs::Default, "A", "Popup_Chest_Title");
+  Info first = rig.Request(PopupIDs::Default, "A", "Chest_Free_Title");
   first.imagePrefab = dot;
   rig.layer->PopupOrQueue(std::move(first));
   PopupWindowContainer* w = rig.Window(PopupIDs::Default);
@@ -200,17 +202,18 @@ TEST(PopupQueue, PopulateNotifierKeepsItsMessageOffAndroid) {
   GameObject* g = rig.game.scene().CreateObject("Notifier");
   auto* notifier = g->AddComponent<PopupWindowNotifierWithPopulate>();
   notifier->popupInfo = rig.Request(PopupIDs::YesNo, "N");
-  notifier->popupInfo.messageOverrideAndroid = "Popup_Ok";
+  notifier->popupInfo.messageOverrideAndroid = "Confirm_Ok";
   notifier->ShowPopup();
-  EXPECT_EQ(notifier->popupInfo.messageLabelsID, "Popup_Chest_Message");
+  EXPECT_EQ(notifier->popupInfo.messageLabelsID, "Chest_Earnt");
   EXPECT_EQ(rig.OnScreen(), "YesNo: You've earnt $N");
 }
 
 TEST(PopupTexts, PlaceholdersAreFilledAndUnknownRowsSayMissing) {
   TestGame game;
+  game.Build([](Scene& s) { s.CreateObject("LocManager")->AddComponent<Tamsor::LocManager>(); });
   EXPECT_EQ(popup_texts::Fill("[0] and [1] and [0]", {"[1]", "b"}), "[1] and b and [1]");
   EXPECT_EQ(popup_texts::Fill("left [2]", {"x"}), "left [2]");
   EXPECT_EQ(popup_texts::Row("No_Such_Row"), "MISSING!");
-  EXPECT_EQ(game.log().Count(LogLevel::Warning, "No_Such_Row"), 1);
+  EXPECT_EQ(game.log().Count(LogLevel::Error, "No_Such_Row"), 1);
 }
 }  // namespace
