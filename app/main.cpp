@@ -107,6 +107,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   const Options& opts = *parsed;
+  if (opts.version) {
+    std::printf("%s\n", VersionText().c_str());
+    return 0;
+  }
   if (opts.help) {
     std::fputs(UsageText().c_str(), stdout);
     return 0;

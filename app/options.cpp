@@ -11,11 +11,21 @@ bool ParseNumber(const std::string& text, T& out) {
 }
 }  // namespace
 
+#ifndef KERBSIDE_VERSION
+#define KERBSIDE_VERSION "unknown"
+#endif
+
+std::string VersionText() {
+  return std::string("kerbside ") + KERBSIDE_VERSION;
+}
+
 std::string UsageText() {
-  return "usage: kerbside [--headless] [--frames N] [--seed S] [--data-dir D]\n"
+  return "usage: kerbside [--help] [--version] [--headless] [--frames N] [--seed S] [--data-dir D]\n"
          "               [--debug NAME=VALUE]... [--upgrade TYPE=LEVEL]...\n"
          "               [--restart-every N] [--screenshot FILE]\n"
          "               [--scene NAME] [--autoplay] [--quality LEVEL]\n"
+         "  --help         print this text and quit\n"
+         "  --version      print the version and quit\n"
          "  --headless     no window; every frame lasts 1/60 s of game time\n"
          "  --frames N     quit after N frames\n"
          "  --seed S       seed of the random generator (the same seed replays the same street)\n"
@@ -55,6 +65,8 @@ std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::s
       o.headless = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
+    } else if (a == "--version") {
+      o.version = true;
     } else if (a == "--frames") {
       const std::string* v = value("--frames");
       if (!v) return std::nullopt;

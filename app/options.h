@@ -14,6 +14,7 @@ struct Options {
   bool seedGiven = false;
   std::string dataDir;
   bool help = false;
+  bool version = false;  // --version: print the version and quit
   // --debug name=value, in the order given; the game checks names and values.
   std::vector<std::pair<std::string, std::string>> debugSwitches;
   // --upgrade TYPE=LEVEL, in the order given; the game checks types and levels.
@@ -28,3 +29,5 @@ struct Options {
 // Parses argv (without the program name). On a bad flag returns nullopt and sets `error`.
 std::optional<Options> ParseOptions(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
+// "kerbside <version>", the first line of --version.
+std::string VersionText();

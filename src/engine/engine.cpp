@@ -4,13 +4,19 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <thread>
+
+#include <SDL.h>
 
 #include "engine/files.h"
 #include "engine/log.h"
 
 #ifndef KERBSIDE_ASSET_DIR
 #define KERBSIDE_ASSET_DIR "assets"
+#endif
+#ifndef KERBSIDE_INSTALLED_ASSETS
+#define KERBSIDE_INSTALLED_ASSETS "../share/kerbside/assets"
 #endif
 
 namespace {
@@ -24,9 +30,22 @@ double WallSeconds() {
   return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
+// The assets an installed binary carries: found from the binary's own folder, so a prefix can be
+// moved or unpacked anywhere. Empty when the binary is not installed (a build tree's binary).
+std::string InstalledAssetPath() {
+  char* base = SDL_GetBasePath();
+  if (!base) return {};
+  std::filesystem::path installed = std::filesystem::path(base) / KERBSIDE_INSTALLED_ASSETS;
+  SDL_free(base);
+  std::error_code ec;
+  if (!std::filesystem::is_directory(installed / "Resources", ec)) return {};
+  return installed.lexically_normal().string();
+}
+
 std::string ResolveAssetPath(const std::string& configured) {
   if (!configured.empty()) return configured;
   if (const char* env = std::getenv("KERBSIDE_ASSETS"); env && *env) return env;
+  if (std::string installed = InstalledAssetPath(); !installed.empty()) return installed;
   return KERBSIDE_ASSET_DIR;
 }
 }  // namespace

@@ -45,7 +45,8 @@ struct EngineConfig {
   double fixedFrameTime = 1.0 / 60;  // headless frame length in seconds
   uint64_t seed = 1;                 // Random's initial state
   std::string dataDir;               // empty: $XDG_DATA_HOME/kerbside or ~/.local/share/kerbside
-  std::string assetDir;              // empty: the source tree's assets/ (or $KERBSIDE_ASSETS)
+  std::string assetDir;              // empty: $KERBSIDE_ASSETS, else an installed binary's
+                                     // share/kerbside/assets, else the source tree's assets/
 };
 
 class Engine {

@@ -19,6 +19,10 @@ TEST(Options, ParsesEveryFlag) {
   o = ParseOptions({"--quality", "low"}, error);
   ASSERT_TRUE(o) << error;
   EXPECT_EQ(o->quality, "low");
+  o = ParseOptions({"--version"}, error);
+  ASSERT_TRUE(o) << error;
+  EXPECT_TRUE(o->version);
+  EXPECT_FALSE(o->help);
 }
 
 TEST(Options, RejectsBadInputWithAReason) {
