@@ -55,6 +55,22 @@ void Lever::MoveLever(const Vector3& inputOffset) {
   targetPos = {x, y, startPos.z};
 }
 
+void Lever::HoldToward(int direction) {
+  pressed = true;
+  const Vector3 current = transform().localPosition();
+  float end = direction > 0 ? limit : -limit;
+  float& along = horizontal ? targetPos.y : targetPos.x;
+  const float now = horizontal ? current.y : current.x;
+  if (oneWay && end > now) end = now;
+  targetPos = current;
+  along = end;
+}
+
+void Lever::LetGo() {
+  pressed = false;
+  if (!snapBack) targetPos = transform().localPosition();
+}
+
 void Lever::SetValue() {
   const Vector3 p = transform().localPosition();
   value = (horizontal ? p.y : p.x) / limit;

@@ -21,6 +21,12 @@ class Lever : public Component {
   // `inputOffset` is the drag's world offset in the input camera's plane: drag origin minus the
   // finger's point now.
   void MoveLever(const Vector3& inputOffset);
+  // A key held on the lever: the handle is pressed and pushed to the end of its travel, up (or
+  // right) for +1, down (or left) for -1, as a finger holding it there would.
+  void HoldToward(int direction);
+  // The key let go: a springy handle returns to rest, any other stops where it is, as a finger
+  // lifted off it there would leave it.
+  void LetGo();
   void SetValue();
 
   float value = 0;      // -1..1

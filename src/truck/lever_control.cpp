@@ -14,6 +14,18 @@ namespace {
 Camera* CameraOf(const Ref<GameObject>& object) {
   return object ? object->GetComponent<Camera>() : nullptr;
 }
+
+bool AnyHeld(const std::array<KeyCode, 2>& keys) {
+  for (KeyCode k : keys)
+    if (k != KeyCode::None && Input::GetKey(k)) return true;
+  return false;
+}
+
+bool AnyReleased(const std::array<KeyCode, 2>& keys) {
+  for (KeyCode k : keys)
+    if (k != KeyCode::None && Input::GetKeyUp(k)) return true;
+  return false;
+}
 }  // namespace
 
 void LeverControl::Awake() {
@@ -28,13 +40,39 @@ void LeverControl::Setup() {
   if (leverlLight) leverlLight->SetActive(truck_run::IsBonusLevel(BonusLevel::BasketBall));
 }
 
+const std::array<LeverKeys, 3>& LeverControl::KeyBindings() {
+  static const std::array<LeverKeys, 3> bindings = {{
+      {kDrive, {KeyCode::W, KeyCode::UpArrow}, {KeyCode::S, KeyCode::DownArrow}},
+      {kArm, {KeyCode::R, KeyCode::None}, {KeyCode::F, KeyCode::None}},
+      {kClaw, {KeyCode::D, KeyCode::RightArrow}, {KeyCode::A, KeyCode::LeftArrow}},
+  }};
+  return bindings;
+}
+
 void LeverControl::Update() {
   if (!M::canInteract) {
     ResetLevers();
     return;
   }
   if (M::street() && M::street()->MenuOpen()) return;
+  FingerInput();
+  KeyboardInput();
+}
 
+void LeverControl::KeyboardInput() {
+  for (const LeverKeys& keys : KeyBindings()) {
+    Lever* lever = levers[keys.lever].get();
+    if (!lever || !lever->gameObject().activeInHierarchy() || lever == currentLever.get()) continue;
+    const bool up = AnyHeld(keys.toward);
+    const bool down = AnyHeld(keys.away);
+    if (up != down)
+      lever->HoldToward(up ? 1 : -1);
+    else if (up || AnyReleased(keys.toward) || AnyReleased(keys.away))
+      lever->LetGo();  // both held cancel out, like two fingers pulling against each other
+  }
+}
+
+void LeverControl::FingerInput() {
   if (Input::touchCount() > 0) {
     // Only the first touch counts; other fingers are ignored.
     const Touch touch = Input::GetTouch(0);

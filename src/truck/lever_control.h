@@ -6,6 +6,10 @@
 // straight down: sideways finger movement is a world x offset, up-and-down movement a world z
 // offset. The drag is relative, so where the input camera stands does not matter.
 //
+// The keyboard works the same handles: each lever has a pair of keys (KeyBindings()) that holds it
+// at one end of its travel while pressed and lets go of it on release, through the same spring
+// back, so the truck sees the same lever values a finger would give.
+//
 // Input acts only while the input gate M::canInteract is open: with it closed every handle is
 // released each frame. While the upgrade menu is open input is ignored and nothing is released.
 //
@@ -16,10 +20,19 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/input.h"
 #include "engine/math.h"
 #include "engine/scene.h"
 
 class Lever;
+
+// The keys of one lever: either of `toward[0]`, `toward[1]` pushes it up (right for the claw),
+// either of `away[0]`, `away[1]` down (left). KeyCode::None where there is no second key.
+struct LeverKeys {
+  int lever;
+  std::array<KeyCode, 2> toward;
+  std::array<KeyCode, 2> away;
+};
 
 class LeverControl : public Component {
  public:
@@ -32,6 +45,10 @@ class LeverControl : public Component {
   void Awake() override;
   // Input reading.
   void Update() override;
+
+  // Drive on W/S or the up and down arrows, the arm on R/F, the claw on A/D or the left and right
+  // arrows (left closes it). Escape, the back key, pauses (the HUD's pause button holds it).
+  static const std::array<LeverKeys, 3>& KeyBindings();
 
   void Setup();
   // Screen positions in pixels, origin bottom-left.
@@ -54,4 +71,8 @@ class LeverControl : public Component {
  private:
   // The input camera's world point for a screen position (depth 0); false without one.
   bool InputWorldPoint(const Vector2& inputPos, Vector3& out) const;
+  // Applies the held lever keys after the finger's input, which lets go of every handle it does
+  // not hold.
+  void KeyboardInput();
+  void FingerInput();
 };

@@ -57,6 +57,22 @@ bool TestGame::StepUntil(const std::function<bool()>& pred, int maxFrames) {
 
 void TestGame::StepSeconds(double seconds) { Step(static_cast<int>(std::ceil(seconds * 60 - 1e-9))); }
 
+void Keyboard::Press(KeyCode key) {
+  game_.engine().input().Key(key, true);
+  game_.Step();
+}
+
+void Keyboard::Release(KeyCode key) {
+  game_.engine().input().Key(key, false);
+  game_.Step();
+}
+
+void Keyboard::Hold(KeyCode key, int frames) {
+  Press(key);
+  if (frames > 1) game_.Step(frames - 1);
+  Release(key);
+}
+
 void Finger::Press(Vector2 at) {
   position_ = at;
   down_ = true;

@@ -16,6 +16,7 @@
 
 #include "engine/device.h"
 #include "engine/engine.h"
+#include "engine/input.h"
 #include "engine/log.h"
 #include "engine/math.h"
 
@@ -100,6 +101,24 @@ class Finger {
   int id_;
   Vector2 position_{0, 0};
   bool down_ = false;
+};
+
+// The keyboard, pressed the way a player's is: every key goes through the engine's input path
+// and the game steps a frame after each change.
+class Keyboard {
+ public:
+  explicit Keyboard(TestGame& game) : game_(game) {}
+
+  // Down, then one frame; the key stays down until Release.
+  void Press(KeyCode key);
+  // Up, then one frame.
+  void Release(KeyCode key);
+  // Down for `frames` frames (at least one), then up.
+  void Hold(KeyCode key, int frames);
+  void Tap(KeyCode key) { Hold(key, 1); }
+
+ private:
+  TestGame& game_;
 };
 
 // A fresh empty folder under the system temporary folder.

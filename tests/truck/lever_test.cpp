@@ -222,3 +222,69 @@ TEST_F(Levers, PressOnNothingMovesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every lever key through the engine's input: held, it pushes its own lever to one end and no
+// other lever; let go, the drive lever springs back and the others stay. The cases alternate
+// ends, so each shows its lever travelling the whole way.
+TEST_F(LeverTest, EachLeverKeyHoldsItsLeverAtOneEnd) {
+  struct Case {
+    KeyCode key;
+    int lever;
+    float value;
+  };
+  const Case cases[] = {
+      {KeyCode::W, LeverControl::kDrive, 1},        {KeyCode::S, LeverControl::kDrive, -1},
+      {KeyCode::UpArrow, LeverControl::kDrive, 1},  {KeyCode::DownArrow, LeverControl::kDrive, -1},
+      {KeyCode::R, LeverControl::kArm, 1},          {KeyCode::F, LeverControl::kArm, -1},
+      {KeyCode::A, LeverControl::kClaw, -1},        {KeyCode::D, LeverControl::kClaw, 1},
+      {KeyCode::LeftArrow, LeverControl::kClaw, -1}, {KeyCode::RightArrow, LeverControl::kClaw, 1},
+  };
+  Keyboard keys(game);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.key));
+    float others[3];
+    for (int i = 0; i < 3; ++i) others[i] = lever(i).value;
+    keys.Press(c.key);
+    game.Step(60);
+    EXPECT_EQ(lever(c.lever).value, c.value);
+    EXPECT_TRUE(lever(c.lever).pressed);
+    for (int i = 0; i < 3; ++i)
+      if (i != c.lever) {
+        EXPECT_EQ(lever(i).value, others[i]) << "lever " << i << " moved too";
+      }
+    keys.Release(c.key);
+    game.Step(60);
+    EXPECT_FALSE(lever(c.lever).pressed);
+    EXPECT_EQ(lever(c.lever).value, c.lever == LeverControl::kDrive ? 0 : c.value);
+  }
+}
+
+// A finger on a lever outranks its keys; both keys of one lever at once cancel out.
+TEST_F(LeverTest, AFingerOutranksTheKeysAndOpposedKeysCancel) {
+  Lever& arm = lever(LeverControl::kArm);
+  Keyboard keys(game);
+  Drag(ScreenOf(arm), {0, 400}, 60);
+  ASSERT_EQ(arm.value, 1);
+  keys.Press(KeyCode::F);
+  game.Step(60);
+  EXPECT_EQ(arm.value, 1) << "the key took the lever from the finger";
+  Lift(finger.position());
+  game.Step(60);
+  EXPECT_EQ(arm.value, -1) << "the held key takes over once the finger lifts";
+  keys.Release(KeyCode::F);
+
+  Lever& drive = lever(LeverControl::kDrive);
+  keys.Press(KeyCode::W);
+  keys.Press(KeyCode::S);
+  game.Step(60);
+  EXPECT_EQ(drive.value, 0);
+  EXPECT_FALSE(drive.pressed);
+  keys.Release(KeyCode::S);
+  game.Step(60);
+  EXPECT_EQ(drive.value, 1) << "the key still held drives";
+  keys.Release(KeyCode::W);
+}
+
+}  // namespace
