@@ -2,7 +2,9 @@
 // wrapping, best fit and right-to-left are the engine's) inside its RectTransform.
 //
 // Sizes in the style are canvas units; the label lays out at the screen's pixel density so
-// glyphs stay sharp on any screen, and keeps the layout until text, style or size change.
+// glyphs stay sharp on any screen, and keeps the layout until text, style or size change. While
+// its on-screen scale animates it draws the last layout scaled, and lays out again once the
+// scale holds still.
 #pragma once
 
 #include <string>
@@ -19,13 +21,21 @@ class Text : public Graphic {
 
   // The last layout (in pixels of a box `laidBox()` large); empty before the first draw.
   const TextLayout& layout() const { return layout_; }
-  Vector2 laidBox() const { return laidBox_; }
+  Vector2 laidBox() const { return laidSize_ * laidDensity_; }
+
+  // How far the on-screen scale may move from the layout's while it animates before the text
+  // is laid out again: magnified glyphs blur, halved ones alias.
+  static constexpr float kMinReuseScale = 0.5f, kMaxReuseScale = 1.25f;
 
   void Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, float alpha) override;
 
  private:
+  bool NeedsLayout(Vector2 size, float density) const;
+
   TextLayout layout_;
   std::string laidText_;
   TextStyle laidStyle_;
-  Vector2 laidBox_{-1, -1};
+  Vector2 laidSize_{-1, -1};  // canvas units
+  float laidDensity_ = 0;     // screen pixels per canvas unit of the layout
+  float lastDensity_ = 0;     // of the last draw
 };

@@ -7,17 +7,20 @@ void Text::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, flo
   // Screen pixels per canvas unit along the rect's bottom edge.
   float density = glm::length(corners[1] - corners[0]) / size.x;
   if (density <= 0) density = 1;
-  const Vector2 box = size * density;
-  if (text != laidText_ || !(style == laidStyle_) || box != laidBox_) {
+  if (NeedsLayout(size, density)) {
     TextStyle pixels = style;
     pixels.fontSize *= density;
     pixels.minSize *= density;
     pixels.maxSize *= density;
-    layout_ = TextEngine::Get().Layout(text, pixels, box);
+    layout_ = TextEngine::Get().Layout(text, pixels, size * density);
     laidText_ = text;
     laidStyle_ = style;
-    laidBox_ = box;
+    laidSize_ = size;
+    laidDensity_ = density;
   }
+  lastDensity_ = density;
+  // The glyphs of the layout, in pixels of the box it was laid in.
+  const Vector2 box = laidBox();
   const Color tintColor = FinalColor(alpha);
   if (tintColor.w <= 0) return;
   // Glyph rects are relative to the box's bottom-left: map them through the quad so rotated,
@@ -30,4 +33,16 @@ void Text::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, flo
     const Vector2 uvs[4] = {g.uvMin, {g.uvMax.x, g.uvMin.y}, g.uvMax, {g.uvMin.x, g.uvMax.y}};
     list.AddQuad(pts, uvs, g.color * tintColor, g.atlas);
   }
+}
+
+bool Text::NeedsLayout(Vector2 size, float density) const {
+  if (text != laidText_ || !(style == laidStyle_) || size != laidSize_) return true;
+  if (density == laidDensity_) return false;
+  // Held still at a new scale: laid out again at exactly its pixel size, so resting text is
+  // sharp. While the scale moves (a pulse, a pop-in) every frame would be a new pixel size, shaped
+  // and rasterised anew; the last layout is drawn scaled instead (its glyph rects follow the
+  // quad) as long as that neither magnifies its glyphs enough to blur nor shrinks them by half.
+  if (density == lastDensity_) return true;
+  const float scale = density / laidDensity_;
+  return !(scale > kMinReuseScale && scale <= kMaxReuseScale);
 }

@@ -101,3 +101,66 @@ TEST_F(UIFixture, TextLabelLaysOutInItsRectAndCachesTheLayout) {
   ui().BuildDrawList(list);
   EXPECT_EQ(label->laidBox(), Vector2(300, 100));
 }
+
+// A label whose scale animates keeps drawing its layout scaled, within what stays sharp, and is
+// laid out again at its exact pixel size once the scale holds; new text or a new rect size is
+// never drawn from the old layout.
+TEST_F(UIFixture, AnimatedTextScaleReusesTheLayoutUntilItHolds) {
+  RectTransform* rt =
+      CreateUIObject(game.scene(), "Label", &canvasRect->transform(), {.size = {600, 200}});
+  auto* label = rt->gameObject().AddComponent<Text>();
+  label->text = "FRENZY";
+  label->style.fontSize = 40;
+  DrawList2D list;
+  auto laidWidth = [&] { return label->laidBox().x; };
+  auto drawAtScale = [&](float scale) {
+    rt->transform().SetLocalScale({scale, scale, 1});
+    list.Clear();
+    ui().BuildDrawList(list);
+  };
+  auto glyphWidth = [&] {  // on screen: the span of the drawn quads
+    float lo = 1e9f, hi = -1e9f;
+    for (const Vertex2D& v : list.vertices) {
+      lo = std::min(lo, v.position.x);
+      hi = std::max(hi, v.position.x);
+    }
+    return hi - lo;
+  };
+  drawAtScale(1);
+  const float restWidth = glyphWidth();
+  ASSERT_GT(restWidth, 0);
+  EXPECT_NEAR(laidWidth(), 600, 0.01f);
+
+  // A pulse up to 1.2: every frame a new scale, all drawn from the first layout, scaled.
+  for (int i = 1; i <= 10; ++i) {
+    const float s = 1 + 0.02f * static_cast<float>(i);
+    drawAtScale(s);
+    EXPECT_NEAR(laidWidth(), 600, 0.01f) << s;
+    EXPECT_NEAR(glyphWidth(), restWidth * s, 1.5f) << s;
+  }
+  // Held at 1.2 for a frame: laid out at 1.2 times the pixel size.
+  drawAtScale(1.2f);
+  drawAtScale(1.2f);
+  EXPECT_NEAR(laidWidth(), 720, 0.01f);
+  EXPECT_NEAR(label->layout().fontSize, 48, 0.5f);
+
+  // Growing on past what a scaled layout shows sharply, the text is laid out again at once.
+  drawAtScale(1.4f);
+  drawAtScale(1.6f);
+  EXPECT_NEAR(laidWidth(), 960, 0.01f);
+  // Shrinking: reused down to half, not below.
+  drawAtScale(0.9f);
+  EXPECT_NEAR(laidWidth(), 960, 0.01f);
+  drawAtScale(0.7f);
+  EXPECT_NEAR(laidWidth(), 420, 0.01f);
+
+  // Mid-animation, a new text or a new rect size is laid out at once.
+  drawAtScale(0.72f);
+  label->text = "FRENZY x2";
+  drawAtScale(0.74f);
+  EXPECT_EQ(label->layout().lines, (std::vector<std::string>{"FRENZY x2"}));
+  EXPECT_NEAR(laidWidth(), 600 * 0.74f, 0.01f);
+  rt->SetSizeWithCurrentAnchors(0, 300);  // horizontal
+  drawAtScale(0.76f);
+  EXPECT_NEAR(laidWidth(), 300 * 0.76f, 0.01f);
+}
