@@ -164,6 +164,10 @@ Text* Label(Scene& scene, const char* name, Transform& parent, const UIObjectDef
   label->style.bold = true;
   label->style.color = {1, 1, 1, 1};
   label->style.alignment = TextAnchor::MiddleCenter;
+  // Every language's text keeps inside the box: a longer or taller one shrinks, to half size.
+  label->style.bestFit = true;
+  label->style.minSize = size * 0.5f;
+  label->style.maxSize = size;
   return label;
 }
 

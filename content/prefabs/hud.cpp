@@ -16,6 +16,8 @@
 #include "rewards/ad_question.h"
 #include "rewards/cash_reward_button.h"
 #include "rewards/timed_chest.h"
+#include "localisation/loc_labels.h"
+#include "localisation/loc_notifier.h"
 #include "truck/upgrade_manager.h"
 #include "ui/buttons.h"
 #include "ui/canvas_switching.h"
@@ -346,13 +348,13 @@ ButtonParts SettingsButton(Scene& scene, Transform& row, const char* name, float
 // Sound on or off, the volume and the graphics quality, over the card's middle.
 void AddSettingsRows(Scene& scene, Transform& card) {
   auto* panel = card.gameObject().AddComponent<SettingsPanel>();
-  RectTransform* sound = SettingsRow(scene, card, "SoundRow", Tamsor::LocIDs::Settings_Sound, 130);
+  RectTransform* sound = SettingsRow(scene, card, "SoundRow", Tamsor::LocIDs::Settings_Sound, 270);
   ButtonParts toggle = SettingsButton(scene, sound->transform(), "SoundToggle", 0, 260);
   toggle.button->onAnimFinish.Connect([panel] { panel->ToggleSound(); });
   Text* state = Label(scene, "Text", toggle.face->transform(), Tamsor::LocIDs::Settings_On, 56);
   panel->soundValue = state->gameObject().GetComponent<Tamsor::UILocLabelText>();
   RectTransform* volume =
-      SettingsRow(scene, card, "VolumeRow", Tamsor::LocIDs::Settings_Volume, 10);
+      SettingsRow(scene, card, "VolumeRow", Tamsor::LocIDs::Settings_Volume, 155);
   ButtonParts up = SettingsButton(scene, volume->transform(), "VolumeUp", 0, 90);
   up.button->onAnimFinish.Connect([panel] { panel->StepVolume(+1); });
   Label(scene, "Text", up.face->transform(), "+", 56);
@@ -365,11 +367,52 @@ void AddSettingsRows(Scene& scene, Transform& card) {
   down.button->onAnimFinish.Connect([panel] { panel->StepVolume(-1); });
   Label(scene, "Text", down.face->transform(), "-", 56);
   RectTransform* graphics =
-      SettingsRow(scene, card, "GraphicsRow", Tamsor::LocIDs::Settings_Graphics, -110);
+      SettingsRow(scene, card, "GraphicsRow", Tamsor::LocIDs::Settings_Graphics, 40);
   ButtonParts quality = SettingsButton(scene, graphics->transform(), "QualityToggle", 0, 260);
   quality.button->onAnimFinish.Connect([panel] { panel->NextQuality(); });
   Text* level = Label(scene, "Text", quality.face->transform(), Tamsor::LocIDs::Quality_Auto, 56);
   panel->qualityValue = level->gameObject().GetComponent<Tamsor::UILocLabelText>();
+}
+
+// The language chooser on the pause card: the language's own name between a step back and a
+// step on (each step switches every label at once and is stored), and the privacy page's link.
+// Its buttons take their taps; the rest of the card still resumes.
+void AddLanguageChooser(Scene& scene, Transform& card) {
+  RectTransform* caption =
+      CreateUIObject(scene, "LanguageCaption", &card, {.position = {0, -60}, .size = {600, 70}});
+  Label(scene, "Text", caption->transform(), Tamsor::LocIDs::Language, 40, kText);
+  RectTransform* chooser =
+      CreateUIObject(scene, "LanguageChooser", &card, {.position = {0, -150}, .size = {600, 110}});
+  auto* notifier = chooser->gameObject().AddComponent<Tamsor::LocNotifier>();
+  Ref<Tamsor::LocNotifier> self = notifier;
+  RectTransform* name = CreateUIObject(scene, "Name", &chooser->transform(), {.size = {360, 100}});
+  Label(scene, "Text", name->transform(), Tamsor::LocIDs::Current_Language_Name, 56, kAccent);
+  for (const bool next : {false, true}) {
+    RectTransform* step =
+        CreateUIObject(scene, next ? "NextLanguage" : "PreviousLanguage", &chooser->transform(),
+                       {.position = {next ? 245.f : -245.f, 0}, .size = {110, 110}});
+    Paint(step->gameObject(), kButton, 1000, true);
+    Label(scene, "Arrow", step->transform(), next ? ">" : "<", 64);
+    step->gameObject().AddComponent<Button>()->onClick.Connect([self, next] {
+      if (!self) return;
+      if (next)
+        self->ChangeToNextLanguage();
+      else
+        self->ChangeToPreviousLanguage();
+    });
+  }
+  RectTransform* privacy =
+      CreateUIObject(scene, "PrivacyPolicy", &card, {.position = {0, -245}, .size = {500, 70}});
+  Paint(privacy->gameObject(), {0, 0, 0, 0}, 0, true);  // the link's hit area
+  Label(scene, "Text", privacy->transform(), Tamsor::LocIDs::Privacy_Policy, 36,
+        {0.75f, 0.85f, 1, 1});
+  auto* opener = privacy->gameObject().AddComponent<Tamsor::LocalisedURLOpener>();
+  opener->csvLineNo = static_cast<int>(Tamsor::LocIDs::Privacy_Policy_URL);
+  opener->fallbackUrlToOpen = "https://kerbside.game/privacy";
+  Ref<Tamsor::LocalisedURLOpener> link = opener;
+  privacy->gameObject().AddComponent<Button>()->onClick.Connect([link] {
+    if (link) link->OpenURL();
+  });
 }
 
 GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
@@ -386,7 +429,9 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   auto* resume = dim->gameObject().AddComponent<SuperButton>();
   resume->updateMethod = AnimatorUpdateMode::UnscaledTime;
 
-  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(), {.size = {760, 840}});
+  // Title, sound, volume and graphics, language, privacy link, resume hint, top to bottom; the
+  // card stays inside a 1280 x 720 window.
+  RectTransform* card = CreateUIObject(scene, "Card", &dim->transform(), {.size = {760, 1060}});
   Paint(card->gameObject(), kPlate, 48);
   resume->transformToAnimate = card;
   resume->animCurveScale = AnimationCurve{{0, 1}, {0.35f, 0.94f}, {1, 1}};
@@ -397,6 +442,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
                                          .position = {0, -50},
                                          .size = {-60, 140}});
   Label(scene, "Text", title->transform(), Tamsor::LocIDs::Pause_Title, 110, kAccent);
+  AddLanguageChooser(scene, card->transform());
   RectTransform* hint = CreateUIObject(scene, "Hint", &card->transform(),
                                        {.anchorMin = {0, 0},
                                         .anchorMax = {1, 0},

@@ -75,7 +75,8 @@ Text* Label(Scene& scene, const std::string& name, Transform& parent, const UIOb
   label->style.color = colour;
   label->style.alignment = alignment;
   label->style.wrap = wrap;
-  label->style.bestFit = !wrap;
+  // Every language's text keeps inside its box, a wrapped one too: a longer one shrinks.
+  label->style.bestFit = true;
   label->style.minSize = size * 0.5f;
   label->style.maxSize = size;
   return label;

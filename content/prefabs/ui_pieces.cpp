@@ -14,6 +14,10 @@ Text* StretchedLabel(Scene& scene, const char* name, Transform& parent, std::str
   text->style.bold = true;
   text->style.color = color;
   text->style.alignment = alignment;
+  // Every language's text keeps inside the box: a longer or taller one shrinks, to half size.
+  text->style.bestFit = true;
+  text->style.minSize = size * 0.5f;
+  text->style.maxSize = size;
   return text;
 }
 

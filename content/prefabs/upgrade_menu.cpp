@@ -44,6 +44,10 @@ Text* Label(Scene& scene, const std::string& name, Transform& parent, const UIOb
   label->style.bold = true;
   label->style.color = colour;
   label->style.alignment = alignment;
+  // Every language's text keeps inside the box: a longer or taller one shrinks, to half size.
+  label->style.bestFit = true;
+  label->style.minSize = size * 0.5f;
+  label->style.maxSize = size;
   return label;
 }
 
@@ -89,9 +93,11 @@ UpgradeUI* BuildRow(Scene& scene, Transform& parent) {
   row->icon = icon;
   row->levelText =
       Label(scene, "Level", iconRect->transform(), {.size = {130, 130}}, "0", 56, {1, 1, 1, 1});
-  row->nameText = Label(scene, "Name", t, {.position = {-60, 62}, .size = {520, 60}}, "", 44, kInk,
+  // Name and description stop short of the buy button, so a right-aligned (Arabic) line keeps
+  // clear of it.
+  row->nameText = Label(scene, "Name", t, {.position = {-70, 62}, .size = {500, 60}}, "", 44, kInk,
                         TextAnchor::MiddleLeft);
-  row->descText = Label(scene, "Description", t, {.position = {-60, 0}, .size = {520, 70}}, "", 26,
+  row->descText = Label(scene, "Description", t, {.position = {-70, 0}, .size = {500, 70}}, "", 26,
                         {0.3f, 0.32f, 0.4f, 1}, TextAnchor::MiddleLeft);
   // The sub-level: a bar under a row of pips, one per step of the level.
   Image* track =
@@ -258,12 +264,13 @@ void AddUpgradeTabs(Scene& scene, Transform& body, int index) {
     locator->tabID = id;
     locator->upgradeTypes = std::move(types);
   };
-  add("SKINS", UpgradeTabIDs::skins, {});
-  add("HATS", UpgradeTabIDs::hats, {});
-  add("ARM", UpgradeTabIDs::upgrade,
+  // Each tab's name is its caption's row in the string table.
+  add("Tab_Skins", UpgradeTabIDs::skins, {});
+  add("Tab_Hats", UpgradeTabIDs::hats, {});
+  add("Tab_Arm", UpgradeTabIDs::upgrade,
       {UpgradeTypes::ClawArm, UpgradeTypes::MagnetArm, UpgradeTypes::Sucker, UpgradeTypes::Vacuum});
   // The later trucks bring the automatic helpers to their truck tab.
   std::vector<UpgradeTypes> truck{UpgradeTypes::Speed, UpgradeTypes::Board};
   if (index > 0) truck.insert(truck.end(), {UpgradeTypes::AutoDrive, UpgradeTypes::Birds});
-  add("TRUCK", UpgradeTabIDs::upgrade, std::move(truck));
+  add("Tab_Truck", UpgradeTabIDs::upgrade, std::move(truck));
 }

@@ -48,7 +48,8 @@ bool ReadFactor(JsonReader& reader, std::string_view key, float& out) {
 bool ReadJson(JsonReader& reader, FontOverrideScriptable& out) {
   return ReadFont(reader, "font", out.font) && ReadFont(reader, "richTextFont", out.richTextFont) &&
          ReadFactor(reader, "fontSizePercentage", out.fontSizePercentage) &&
-         ReadFactor(reader, "richTextFontSizePercentage", out.richTextFontSizePercentage);
+         ReadFactor(reader, "richTextFontSizePercentage", out.richTextFontSizePercentage) &&
+         ReadFactor(reader, "lineSpacingPercentage", out.lineSpacingPercentage);
 }
 
 }  // namespace Tamsor

@@ -26,6 +26,9 @@ struct FontOverrideScriptable {
   std::optional<LocFont> richTextFont;  // rich text labels; likewise
   float fontSizePercentage = 1;         // size factor of plain labels
   float richTextFontSizePercentage = 1;
+  // Line height factor of both kinds: Thai and Arabic fonts reserve room for stacked marks, so
+  // their lines stand far apart unless drawn closer.
+  float lineSpacingPercentage = 1;
 };
 
 // Reads {"font": {"cjk": "Japanese", "bold": false}, "fontSizePercentage": 0.9, ...}; false with

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cmath>
 #include <cwctype>
+#include <set>
 
 #include "engine/device.h"
 #include "engine/engine.h"
@@ -19,16 +20,24 @@ void WarnNoManager() {
   LogWarning("Localised labels: no LocManager in the scene; labels keep the text they have");
 }
 
-LocFont FontOf(const TextStyle& style) {
-  return {style.cjkLanguage, style.bold};
+LocAuthoredLook LookOf(const TextStyle& style) {
+  return {{style.cjkLanguage, style.bold},
+          style.minSize,
+          style.maxSize,
+          style.lineSpacing,
+          style.alignment};
 }
 
-void ApplyFont(TextStyle& style, const LocFont& font, float size, float minSize, float maxSize) {
+// The language's font (or the authored one) at the authored sizes times `factor`; `size` is
+// the font size already scaled and cut.
+void ApplyFont(TextStyle& style, const LocFont& font, const LocAuthoredLook& original, float size,
+               float factor, float lineFactor) {
   style.cjkLanguage = font.cjkLanguage;
   style.bold = font.bold;
   style.fontSize = size;
-  style.minSize = minSize;
-  style.maxSize = maxSize;
+  style.minSize = original.minSize * factor;
+  style.maxSize = original.maxSize * factor;
+  style.lineSpacing = original.lineSpacing * lineFactor;
 }
 
 constexpr const char* kGameWebAddresses[] = {
@@ -146,14 +155,16 @@ void UILocLabelText::Init() {
     return;
   }
   const TextStyle& style = *textLabel.style();
-  originalFont = FontOf(style);
+  original = LookOf(style);
+  originalFont = original.font;
   originalTextSize = static_cast<int>(style.fontSize);
-  originalMinSize = style.minSize;
-  originalMaxSize = style.maxSize;
 }
 
-void UILocLabelText::SetTextContent(const std::string& text, bool) {
+void UILocLabelText::SetTextContent(const std::string& text, bool isRightToLeftLanguage) {
   textLabel.SetText(forceUpperCase ? ToUpperUtf8(text) : text);
+  if (TextStyle* style = textLabel.style())
+    style->alignment =
+        isRightToLeftLanguage ? MirroredAnchor(original.alignment) : original.alignment;
 }
 
 void UILocLabelText::OverrideFont(const FontOverrideScriptable* fontOverride) {
@@ -161,12 +172,11 @@ void UILocLabelText::OverrideFont(const FontOverrideScriptable* fontOverride) {
   if (!style) return;
   if (fontOverride && fontOverride->font) {
     const float factor = fontOverride->fontSizePercentage;
-    ApplyFont(*style, *fontOverride->font,
-              std::floor(static_cast<float>(originalTextSize) * factor), originalMinSize * factor,
-              originalMaxSize * factor);
+    ApplyFont(*style, *fontOverride->font, original,
+              std::floor(static_cast<float>(originalTextSize) * factor), factor,
+              fontOverride->lineSpacingPercentage);
   } else {
-    ApplyFont(*style, originalFont, static_cast<float>(originalTextSize), originalMinSize,
-              originalMaxSize);
+    ApplyFont(*style, originalFont, original, static_cast<float>(originalTextSize), 1, 1);
   }
 }
 
@@ -178,17 +188,19 @@ void UILocLabelRichText::Init() {
   }
   TextStyle& style = *richText.style();
   style.richText = true;
-  originalFont = FontOf(style);
+  original = LookOf(style);
+  originalFont = original.font;
   originalTextSize = style.fontSize;
-  originalMinSize = style.minSize;
-  originalMaxSize = style.maxSize;
 }
 
 void UILocLabelRichText::SetTextContent(const std::string& text, bool isRightToLeftLanguage) {
   richText.SetText(forceUpperCase ? ToUpperUtf8(text) : text);
-  if (TextStyle* style = richText.style())
+  if (TextStyle* style = richText.style()) {
     style->direction =
         isRightToLeftLanguage ? TextDirection::RightToLeft : TextDirection::LeftToRight;
+    style->alignment =
+        isRightToLeftLanguage ? MirroredAnchor(original.alignment) : original.alignment;
+  }
 }
 
 void UILocLabelRichText::OverrideFont(const FontOverrideScriptable* fontOverride) {
@@ -196,11 +208,30 @@ void UILocLabelRichText::OverrideFont(const FontOverrideScriptable* fontOverride
   if (!style) return;
   if (fontOverride && fontOverride->richTextFont) {
     const float factor = fontOverride->richTextFontSizePercentage;
-    ApplyFont(*style, *fontOverride->richTextFont, std::floor(originalTextSize * factor),
-              originalMinSize * factor, originalMaxSize * factor);
+    ApplyFont(*style, *fontOverride->richTextFont, original, std::floor(originalTextSize * factor),
+              factor, fontOverride->lineSpacingPercentage);
   } else {
-    ApplyFont(*style, originalFont, originalTextSize, originalMinSize, originalMaxSize);
+    ApplyFont(*style, originalFont, original, originalTextSize, 1, 1);
   }
+}
+
+// [SECTION] Helpers for code that writes texts
+
+UILocLabelText& LocalisedLabel(Text& text) {
+  if (auto* label = text.GetComponent<UILocLabelText>()) return *label;
+  return *text.gameObject().AddComponent<UILocLabelText>();
+}
+
+void ShowRowOrText(UILocLabelBase& label, const std::string& keyOrText,
+                   std::vector<std::string> substrings) {
+  if (std::optional<LocIDs> row = ParseLocID(keyOrText)) {
+    label.Set(*row, std::move(substrings));
+    return;
+  }
+  static std::set<std::string> warned;
+  if (warned.insert(keyOrText).second)
+    LogWarning(Str("\"", keyOrText, "\" names no row of the string table; shown untranslated"));
+  label.SetTextDirectly(keyOrText);
 }
 
 // [SECTION] Web addresses
@@ -218,6 +249,25 @@ bool LocalisedURLOpener::OpenURL() const {
     return false;
   }
   return Device::OpenURL(urlToOpen);
+}
+
+TextAnchor MirroredAnchor(TextAnchor anchor) {
+  switch (anchor) {
+    case TextAnchor::UpperLeft:
+      return TextAnchor::UpperRight;
+    case TextAnchor::UpperRight:
+      return TextAnchor::UpperLeft;
+    case TextAnchor::MiddleLeft:
+      return TextAnchor::MiddleRight;
+    case TextAnchor::MiddleRight:
+      return TextAnchor::MiddleLeft;
+    case TextAnchor::LowerLeft:
+      return TextAnchor::LowerRight;
+    case TextAnchor::LowerRight:
+      return TextAnchor::LowerLeft;
+    default:
+      return anchor;
+  }
 }
 
 // [SECTION] Case

@@ -79,15 +79,23 @@ struct LocTextElement {
   void SetColour(const Color& colour) const;
 };
 
-// Drives a plain text element (a UI Text or a ScreenText).
+// What a label found on its element at Init and gives back to a language without its own font.
+struct LocAuthoredLook {
+  LocFont font;
+  float minSize = 0, maxSize = 0;
+  float lineSpacing = 1;
+  TextAnchor alignment = TextAnchor::MiddleCenter;
+};
+
+// Drives a plain text element (a UI Text or a ScreenText). In a right-to-left language its
+// alignment is mirrored, so a line authored to start at the left starts at the right.
 class UILocLabelText : public UILocLabelBase {
  public:
   LocTextElement textLabel;
   bool forceUpperCase = false;
-  // The element's font and sizes as found at Init; a language without its own font gets them.
   LocFont originalFont;
   int originalTextSize = 0;
-  float originalMinSize = 0, originalMaxSize = 0;
+  LocAuthoredLook original;
 
   Color TextColour() const override { return textLabel.colour(); }
   void SetTextColour(const Color& colour) override { textLabel.SetColour(colour); }
@@ -98,14 +106,14 @@ class UILocLabelText : public UILocLabelBase {
 };
 
 // Drives a UI Text in rich-text mode (<b>, <color>, <size> tags) and sets its direction: right
-// to left in a right-to-left language, left to right otherwise.
+// to left in a right-to-left language, left to right otherwise; its alignment is mirrored too.
 class UILocLabelRichText : public UILocLabelBase {
  public:
   LocTextElement richText;
   bool forceUpperCase = false;
   LocFont originalFont;
   float originalTextSize = 0;
-  float originalMinSize = 0, originalMaxSize = 0;
+  LocAuthoredLook original;
 
   Color TextColour() const override { return richText.colour(); }
   void SetTextColour(const Color& colour) override { richText.SetColour(colour); }
@@ -132,8 +140,18 @@ class LocalisedURLOpener : public UILocLabelBase {
   bool OpenURL() const;
 };
 
+// The plain label of a text element's object; one is added when it has none.
+UILocLabelText& LocalisedLabel(Text& text);
+// Shows the row named `keyOrText` (an authored field that names a row, such as an upgrade's
+// description); a text that names no row is shown as it is, with a warning once per text.
+void ShowRowOrText(UILocLabelBase& label, const std::string& keyOrText,
+                   std::vector<std::string> substrings = {});
+
 // The game's own web pages, the only addresses LocalisedURLOpener opens.
 bool IsGameWebAddress(const std::string& url);
+
+// Left and right swapped (UpperLeft <-> UpperRight ...); centred anchors stay.
+TextAnchor MirroredAnchor(TextAnchor anchor);
 
 // Upper case of UTF-8 text in every script that has case (Latin, Greek, Cyrillic ...).
 std::string ToUpperUtf8(const std::string& text);

@@ -21,12 +21,6 @@ static_assert(static_cast<int>(LocIDs::Confirm_Yes) == 2 && static_cast<int>(Loc
 namespace {
 constexpr const char* kFontOverrideFolder = "FontOverrides/";
 
-std::optional<LocIDs> ParseLocID(std::string_view name) {
-  for (const auto& [n, id] : kLocIDNames)
-    if (name == n) return id;
-  return std::nullopt;
-}
-
 std::optional<FontOverrideScriptable> LoadFontOverride(const std::string& name) {
   const std::string path = Resources::Root() + "/" + kFontOverrideFolder + name + ".json";
   if (!Files::Exists(path)) return std::nullopt;
@@ -248,6 +242,12 @@ std::string LocManager::GetWithSubstrings(LocIDs id, const std::vector<LocIDs>& 
 
 const FontOverrideScriptable* LocManager::GetOverrideFont() const {
   return &fontOverrides[static_cast<size_t>(currentLanguage)];
+}
+
+std::optional<LocIDs> ParseLocID(std::string_view name) {
+  for (const auto& [n, id] : kLocIDNames)
+    if (name == n) return id;
+  return std::nullopt;
 }
 
 std::string ReplacePlaceholders(std::string text, const std::vector<std::string>& substrings) {

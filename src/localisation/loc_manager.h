@@ -12,6 +12,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -95,6 +96,9 @@ class LocManager : public ManagerBase<LocManager> {
   std::vector<LanguageStrings> GetLanguageStrings();
   void LoadFontOverrides();
 };
+
+// The row named `name` in the table's key column (a LocIDs member name).
+std::optional<LocIDs> ParseLocID(std::string_view name);
 
 // Fills "[i]" with substrings[i] for i = 0, 1, ... in order; a missing entry removes it.
 std::string ReplacePlaceholders(std::string text, const std::vector<std::string>& substrings);

@@ -7,21 +7,19 @@
 #include "economy/currency_manager.h"
 #include "engine/animation.h"
 #include "engine/log.h"
+#include "localisation/loc_labels.h"
 #include "localisation/loc_manager.h"
 #include "ui/currency_ui.h"
 #include "ui/panel.h"
 #include "ui/truck_menu.h"
 #include "ui/warn_once.h"
 
-std::string LocalisedOr(std::string_view key, const std::string& fallback) {
-  const Tamsor::LocManager* loc = Tamsor::LocManager::Get();
-  if (!loc) return fallback;
-  for (const auto& [name, id] : Tamsor::kLocIDNames) {
-    if (key != name) continue;
-    std::string text;
-    return loc->Get(id, text) && !text.empty() ? text : fallback;
-  }
-  return fallback;
+void ShowLocalisedOr(Text& text, std::string_view key, const std::string& fallback) {
+  Tamsor::UILocLabelText& label = Tamsor::LocalisedLabel(text);
+  if (const std::optional<Tamsor::LocIDs> row = Tamsor::ParseLocID(key))
+    label.Set(*row);
+  else
+    label.SetTextDirectly(fallback);
 }
 
 namespace {
@@ -80,8 +78,8 @@ void LevelProgressButton::OnPressed() {
 void LevelUI::Init(const LevelInfo& info) {
   levelInfo = info;
   const std::string row = "Route_" + std::to_string(info.index);
-  if (Text* t = nameText.get()) t->text = LocalisedOr(row + "_Name", info.levelName);
-  if (Text* t = descriptionText.get()) t->text = LocalisedOr(row + "_Desc", info.levelDescription);
+  if (Text* t = nameText.get()) ShowLocalisedOr(*t, row + "_Name", info.levelName);
+  if (Text* t = descriptionText.get()) ShowLocalisedOr(*t, row + "_Desc", info.levelDescription);
   if (LevelProgressButton* b = button.get()) b->Setup(info);
   Image* image = icon.get();
   if (!image) return;

@@ -24,9 +24,9 @@
 class Animator;
 class TruckMenu;
 
-// The string table's row named `key` in the current language; `fallback` when there is no
-// such row or no table.
-std::string LocalisedOr(std::string_view key, const std::string& fallback);
+// Shows the row named `key` on `text` through its localised label, so it follows a change of
+// language; `fallback`, set directly, when the table has no such row.
+void ShowLocalisedOr(Text& text, std::string_view key, const std::string& fallback);
 
 // A picture by the sprite name an asset gives ("route_2", "truck_1"); set by the content. A
 // name it does not know keeps the image's authored placeholder.

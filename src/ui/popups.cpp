@@ -6,6 +6,7 @@
 #include "engine/random.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "localisation/loc_labels.h"
 #include "street/frenzy_manager.h"
 #include "ui/currency_ui.h"
 
@@ -34,11 +35,12 @@ void UIPopup::Start() {
   if (Transform* cam = GameCamera())
     transform().SetPosition(transform().position() - kTowardsCamera * cam->forward());
   if (good) {
-    static const char* const kPraise[] = {"NICE!", "GREAT!", "AMAZING!"};
+    static constexpr Tamsor::LocIDs kPraise[] = {
+        Tamsor::LocIDs::Popup_Nice, Tamsor::LocIDs::Popup_Great, Tamsor::LocIDs::Popup_Amazing};
     Transform* child = transform().Find("Text");
     ::Text* label = child ? child->gameObject().GetComponentInChildren<::Text>(true) : nullptr;
     if (label)
-      label->text = kPraise[PopupRandom().Range(0, 3)];
+      Tamsor::LocalisedLabel(*label).Set(kPraise[PopupRandom().Range(0, 3)]);
     else
       LogWarning(Str("UIPopup '", gameObject().name(), "': no child \"Text\" for the praise"));
   }

@@ -7,6 +7,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui.h"
+#include "localisation/loc_labels.h"
 #include "persistence/player_data_manager.h"
 #include "ui/currency_ui.h"
 
@@ -197,5 +198,6 @@ void CurrentLevelDisplay::Refresh() {
   }
   const int n = showIndexLevel ? PlayerDataManager::LoadPlayersCurrentLevel()
                                : PlayerDataManager::LoadPlayersCurrentDisplayLevel();
-  currentLevelText->text = "Level " + std::to_string(n + 1);
+  Tamsor::LocalisedLabel(*currentLevelText)
+      .Set(Tamsor::LocIDs::Level_Number, {std::to_string(n + 1)});
 }

@@ -6,6 +6,7 @@
 #include "engine/log.h"
 #include "engine/time.h"
 #include "engine/ui_text.h"
+#include "localisation/loc_labels.h"
 #include "ui/currency_ui.h"
 #include "ui/map_ui.h"
 
@@ -111,6 +112,9 @@ void UI3DBackgroundNotifier::SetLocation(int location) {
 void TempTextFix::Update() {
   if (!textDisplay) return;
   const CurrencyManager* cash = CurrencyManager::instance.get();
-  textDisplay->text = "Come back every 2hrs to collect your bonus $" +
-                      CurrencyUI::Format(cash ? cash->GetChestAmount() : 0);
+  std::string amount = CurrencyUI::Format(cash ? cash->GetChestAmount() : 0);
+  Tamsor::UILocLabelText& label = Tamsor::LocalisedLabel(*textDisplay);
+  if (label.csvLineNo != static_cast<int>(Tamsor::LocIDs::Chest_ComeBack) ||
+      label.substituteStrings != std::vector<std::string>{amount})
+    label.Set(Tamsor::LocIDs::Chest_ComeBack, {std::move(amount)});
 }

@@ -77,7 +77,7 @@ void TruckBuyButton::Show() {
   const bool affordable = CheckCanAfford();
   const Color& colour = affordable ? kAffordable : kUnaffordable;
   ::Show(affordable ? buyAfford : buyCantAfford, true);
-  ShowDescription(LocalisedOr("Map_Buy", kBuyText), colour);
+  ShowDescription("Map_Buy", colour);
   SetCost(StageCost(), colour);
 }
 
@@ -93,11 +93,11 @@ void TruckBuyButton::TurnOffButtons() {
     ::Show(*look, false);
 }
 
-void TruckBuyButton::ShowDescription(const std::string& text, const Color& colour) {
+void TruckBuyButton::ShowDescription(std::string_view row, const Color& colour) {
   Text* t = description.get();
   if (!t) return;
   t->gameObject().SetActive(true);
-  t->text = text;
+  ShowLocalisedOr(*t, row, kBuyText);
   t->color = colour;
 }
 

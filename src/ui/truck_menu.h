@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/game_stage.h"
@@ -50,7 +51,8 @@ class TruckBuyButton : public Component {
   void Pressed();
 
   void TurnOffButtons();
-  void ShowDescription(const std::string& text, const Color& colour);
+  // The description's row (its English text when the table lacks it) in the given colour.
+  void ShowDescription(std::string_view row, const Color& colour);
   void HideDescription();
   void SetCost(int cost, const Color& colour);
   void HideCost();

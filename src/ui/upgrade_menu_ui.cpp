@@ -6,6 +6,7 @@
 #include "economy/customisation_manager.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "localisation/loc_labels.h"
 #include "truck/upgrade_manager.h"
 #include "ui/panel.h"
 #include "ui/scroll_widgets.h"
@@ -41,7 +42,8 @@ void Forget(std::vector<Ref<Base>>& live, Cell* cell) {
 void UpgradeUISelector::Init(const std::string& name, std::vector<Upgrade*> list,
                              std::shared_ptr<Sprite> icon) {
   upgrades = std::move(list);
-  if (Text* t = nameText.get()) t->text = name;
+  // The locator's name names the caption's row ("Tab_Skins").
+  if (Text* t = nameText.get()) Tamsor::ShowRowOrText(Tamsor::LocalisedLabel(*t), name);
   for (const Ref<Image>& ref : icons)
     if (Image* image = ref.get()) image->sprite = icon;
 }

@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "economy/currency_manager.h"
 #include "engine/log.h"
+#include "localisation/loc_labels.h"
 #include "truck/upgrade_manager.h"
 #include "ui/currency_ui.h"
 #include "ui/ui_bar.h"
@@ -13,8 +14,21 @@ namespace {
 void Show(const Ref<GameObject>& object, bool shown) {
   if (GameObject* g = object.get()) g->SetActive(shown);
 }
-void Write(const Ref<Text>& label, std::string text) {
-  if (Text* t = label.get()) t->text = std::move(text);
+// A number. A label that showed a row before ("Max") keeps the number through a change of
+// language only when the number is set directly on its localised label.
+void Write(const Ref<Text>& label, const std::string& text) {
+  Text* t = label.get();
+  if (!t) return;
+  if (auto* localised = t->GetComponent<Tamsor::UILocLabelText>())
+    localised->SetTextDirectly(text);
+  else
+    t->text = text;
+}
+void Write(const Ref<Text>& label, Tamsor::LocIDs row) {
+  if (Text* t = label.get()) Tamsor::LocalisedLabel(*t).Set(row);
+}
+void WriteRowOrText(const Ref<Text>& label, const std::string& keyOrText) {
+  if (Text* t = label.get()) Tamsor::ShowRowOrText(Tamsor::LocalisedLabel(*t), keyOrText);
 }
 }  // namespace
 
@@ -54,14 +68,15 @@ void UpgradeUI::UpdateUI(Upgrade& u) {
   if (Image* image = icon.get(); image && UpgradeUIIcons::lookup) {
     if (auto sprite = UpgradeUIIcons::lookup(data.icon)) image->sprite = std::move(sprite);
   }
-  Write(nameText, std::string(ToName(u.upgradeType)));
+  WriteRowOrText(nameText, Str("Upgrade_", ToName(u.upgradeType)));
   Write(costText, CurrencyUI::Format(manager ? manager->GetSubLevelCost(u) : 0));
   showUpgrade = u.subLevel.Current() == u.subLevel.max - 1;
-  Write(actionText, showUpgrade ? "UPGRADE" : "ADVANCE");
+  Write(actionText,
+        showUpgrade ? Tamsor::LocIDs::Upgrade_Upgrade : Tamsor::LocIDs::Upgrade_Advance);
   Write(levelText, CurrencyUI::Format(u.level.Current()));
   if (!data.desc.empty()) {
     const int last = static_cast<int>(data.desc.size()) - 1;
-    Write(descText, data.desc[static_cast<size_t>(std::clamp(u.Level(), 0, last))]);
+    WriteRowOrText(descText, data.desc[static_cast<size_t>(std::clamp(u.Level(), 0, last))]);
   }
   const int steps = static_cast<int>(u.subLevel.max),
             bought = static_cast<int>(u.subLevel.Current());
@@ -72,8 +87,8 @@ void UpgradeUI::UpdateUI(Upgrade& u) {
     }
   if (u.level.Current() == u.level.max) {
     Show(buyButton, false);
-    Write(levelText, "Max");
-    Write(descText, "Maxed");
+    Write(levelText, Tamsor::LocIDs::Upgrade_Max);
+    Write(descText, Tamsor::LocIDs::Upgrade_Maxed);
     if (Image* b = bg.get()) {
       if (maxedBG) b->sprite = maxedBG;
       b->color = maxedColour;

@@ -96,16 +96,23 @@ TEST(LocLabels, PlaceholdersAreFilledInOrder) {
   EXPECT_EQ(label.text->text, "7 of @Spanish");
 }
 
-TEST(LocLabels, RichTextRunsRightToLeftInArabicOnly) {
+// Rich text runs right to left in Arabic only; both kinds of label mirror their alignment there.
+TEST(LocLabels, ArabicRunsRightToLeftAndMirrorsTheAlignment) {
   LabelScene s;
   auto rich = AddLabel<UILocLabelRichText>(s.game.scene(), "Rich", 2);
+  auto plain = AddLabel(s.game.scene(), "Plain", 2);
+  plain.text->style.alignment = TextAnchor::UpperLeft;
+  plain.label->Init();
   EXPECT_TRUE(rich.text->style.richText);
   EXPECT_EQ(rich.text->style.direction, TextDirection::LeftToRight);
   s.loc->SetLanguage(LocLanguages::Arabic);
   EXPECT_EQ(rich.text->style.direction, TextDirection::RightToLeft);
+  EXPECT_EQ(rich.text->style.alignment, TextAnchor::MiddleCenter);
+  EXPECT_EQ(plain.text->style.alignment, TextAnchor::UpperRight);
   EXPECT_TRUE(s.loc->IsLanguageRightToLeft());
   s.loc->SetLanguage(LocLanguages::Thai);
   EXPECT_EQ(rich.text->style.direction, TextDirection::LeftToRight);
+  EXPECT_EQ(plain.text->style.alignment, TextAnchor::UpperLeft);
 }
 
 // Each language's font settings: the size factor cuts to a whole size, the Han face follows the
@@ -116,13 +123,16 @@ TEST(LocLabels, FontSettingsPerLanguage) {
   plain.text->style.bold = false;
   plain.label->Init();  // the authored font, as found
   Tamsor::FontOverrideScriptable small{.font = Tamsor::LocFont{CjkLanguage::Korean, true},
-                                       .fontSizePercentage = 0.85f};
+                                       .fontSizePercentage = 0.85f,
+                                       .lineSpacingPercentage = 0.8f};
   plain.label->OverrideFont(&small);
   EXPECT_EQ(plain.text->style.fontSize, 25);
+  EXPECT_FLOAT_EQ(plain.text->style.lineSpacing, 0.8f);
   EXPECT_EQ(plain.text->style.cjkLanguage, CjkLanguage::Korean);
   EXPECT_TRUE(plain.text->style.bold);
   plain.label->OverrideFont(nullptr);
   EXPECT_EQ(plain.text->style.fontSize, 30);
+  EXPECT_FLOAT_EQ(plain.text->style.lineSpacing, 1);
   EXPECT_EQ(plain.text->style.cjkLanguage, CjkLanguage::Auto);
   EXPECT_FALSE(plain.text->style.bold);
 

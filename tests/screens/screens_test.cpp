@@ -31,6 +31,7 @@
 #include "engine/window.h"
 #include "rewards/ad_controller.h"
 #include "rewards/ad_question.h"
+#include "localisation/loc_manager.h"
 #include "support/harness.h"
 #include "truck/truck.h"
 #include "ui/buttons.h"
@@ -188,7 +189,7 @@ void OpenUpgradeMenuOn(TestGame& game, const std::string& caption) {
   ASSERT_TRUE(menu && menu->gameObject().activeInHierarchy());
   for (const Ref<UpgradeUISelector>& tab : menu->upgradeSelectorUiList)
     if (tab->nameText->text == caption) TapOn(game, tab->gameObject());
-  if (caption == "TRUCK")
+  if (caption == Tamsor::LocManager::Get()->Get(Tamsor::LocIDs::Tab_Truck))
     for (int step = 0; step < 9; ++step) TapOn(game, *menu->upgradeUiList[0]->buyButton);
   game.StepSeconds(0.5);
 }
@@ -280,5 +281,50 @@ TEST_F(Screens, FreeBriefcaseQuestion) {
   M::bon->AteSpecialBin(SpecialBinTypes::Cash, true);
   game_.StepSeconds(0.6);
   Check("FreeBriefcaseQuestion");
+}
+
+// The upgrades page and the pause screen in a language of each kind of script: Arabic (joined,
+// right to left), Japanese (CJK), Thai (stacked marks) and German (long words).
+void ShowIn(TestGame& game, Tamsor::LocLanguages language) {
+  Tamsor::LocManager::Get()->SetLanguage(language);
+  game.Step();
+}
+
+TEST_F(Screens, UpgradeMenuArabic) {
+  ShowIn(game_, Tamsor::LocLanguages::Arabic);
+  OpenUpgradeMenuOn(game_, Tamsor::LocManager::Get()->Get(Tamsor::LocIDs::Tab_Truck));
+  Check("UpgradeMenuArabic");
+}
+
+TEST_F(Screens, UpgradeMenuJapanese) {
+  ShowIn(game_, Tamsor::LocLanguages::Japanese);
+  OpenUpgradeMenuOn(game_, Tamsor::LocManager::Get()->Get(Tamsor::LocIDs::Tab_Truck));
+  Check("UpgradeMenuJapanese");
+}
+
+TEST_F(Screens, UpgradeMenuThai) {
+  ShowIn(game_, Tamsor::LocLanguages::Thai);
+  OpenUpgradeMenuOn(game_, Tamsor::LocManager::Get()->Get(Tamsor::LocIDs::Tab_Truck));
+  Check("UpgradeMenuThai");
+}
+
+TEST_F(Screens, UpgradeMenuGerman) {
+  ShowIn(game_, Tamsor::LocLanguages::German);
+  OpenUpgradeMenuOn(game_, Tamsor::LocManager::Get()->Get(Tamsor::LocIDs::Tab_Truck));
+  Check("UpgradeMenuGerman");
+}
+
+TEST_F(Screens, PauseScreenArabic) {
+  ShowIn(game_, Tamsor::LocLanguages::Arabic);
+  M::conG->Pause();
+  game_.StepSeconds(0.3);
+  Check("PauseScreenArabic");
+}
+
+TEST_F(Screens, PauseScreenThai) {
+  ShowIn(game_, Tamsor::LocLanguages::Thai);
+  M::conG->Pause();
+  game_.StepSeconds(0.3);
+  Check("PauseScreenThai");
 }
 }  // namespace

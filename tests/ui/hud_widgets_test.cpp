@@ -9,6 +9,7 @@
 #include "engine/camera.h"
 #include "engine/prefs.h"
 #include "engine/ui.h"
+#include "localisation/loc_manager.h"
 #include "persistence/player_data_manager.h"
 #include "support/harness.h"
 #include "ui/popups.h"
@@ -150,7 +151,10 @@ TEST(UIPopupTest, AMoneyPopupComesTowardsTheCameraFacesItAndGoes) {
 TEST(UIPopupTest, APraisePopupWritesOneOfThreeWords) {
   TestGame game;
   UIPopup* popup = nullptr;
-  game.Build([&](Scene& s) { popup = MoneyPopupAt(s, {0, 0, 0}, true)->GetComponent<UIPopup>(); });
+  game.Build([&](Scene& s) {
+    s.CreateObject("LocManager")->AddComponent<Tamsor::LocManager>();  // the words' table
+    popup = MoneyPopupAt(s, {0, 0, 0}, true)->GetComponent<UIPopup>();
+  });
   game.Step();
   const std::string word = popup->textDisplay->text;
   EXPECT_TRUE(word == "NICE!" || word == "GREAT!" || word == "AMAZING!") << word;
@@ -291,6 +295,7 @@ TEST(ProgressDisplays, StoredProgressLabelsRefreshOnSaveAndSayWhenUnlabelled) {
   Text* coins = nullptr;
   Text* level = nullptr;
   game.Build([&](Scene& s) {
+    s.CreateObject("LocManager")->AddComponent<Tamsor::LocManager>();  // "Level [0]"
     s.CreateObject("PlayerDataManager")->AddComponent<PlayerDataManager>();
     RectTransform* root = CreateUIObject(s, "Canvas", nullptr);
     root->gameObject().AddComponent<Canvas>();

@@ -15,6 +15,7 @@
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
 #include "engine/ui.h"
+#include "localisation/loc_manager.h"
 #include "support/harness.h"
 #include "truck/upgrade_manager.h"
 #include "ui/buttons.h"
@@ -182,7 +183,8 @@ TEST_F(UpgradeMenu, RowsShowTheNextStepAndBuyIt) {
   EXPECT_EQ(u.level.Current(), 1);
   EXPECT_EQ(speed->levelText->text, "1");
   EXPECT_EQ(speed->actionText->text, "ADVANCE");
-  EXPECT_EQ(speed->descText->text, u.upgradeData.desc[1]);
+  EXPECT_EQ(speed->descText->text, Tamsor::LocManager::Get()->Get(u.upgradeData.desc[1]))
+      << "the level's description row, " << u.upgradeData.desc[1];
 
   // Every level bought: the maxed look.
   SetCash(1e7f);
@@ -204,7 +206,7 @@ TEST_F(UpgradeMenu, ALevelPastTheDescriptionsShowsTheLastOne) {
   u.upgradeData.desc.resize(1);
   u.level.SetValue(u.level.max - 1);
   board->UpdateUI(u);
-  EXPECT_EQ(board->descText->text, u.upgradeData.desc[0]);
+  EXPECT_EQ(board->descText->text, Tamsor::LocManager::Get()->Get(u.upgradeData.desc[0]));
 }
 
 // Another truck brings its own tabs: the later trucks' truck tab holds the automatic helpers.

@@ -1,0 +1,227 @@
+// Every screen in every language, played in the real street: for each of the thirteen languages
+// the HUD (with its hidden buttons and the frenzy bar shown), every page of the upgrade menu, the
+// pause screen, every route of the map and the truck menu show each label's row in that language, laid out inside its box with real
+// glyphs, Arabic right to left; no label of these screens holds words that bypass the table; and
+// the pause screen's language chooser switches every visible text at once and is remembered.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/content.h"
+#include "control/control_garbage.h"
+#include "core/registry.h"
+#include "engine/ui.h"
+#include "localisation/loc_labels.h"
+#include "localisation/loc_manager.h"
+#include "support/harness.h"
+#include "ui/buttons.h"
+#include "ui/hud.h"
+#include "ui/map_ui.h"
+#include "ui/truck_menu.h"
+#include "ui/upgrade_menu_ui.h"
+
+namespace {
+using Tamsor::LocIDs;
+using Tamsor::LocLanguages;
+using Tamsor::LocManager;
+using Tamsor::UILocLabelBase;
+
+// U+0600 to U+06FF are written with the lead bytes D8 to DB.
+bool HasArabicLetter(const std::string& text) {
+  for (unsigned char c : text)
+    if (c >= 0xD8 && c <= 0xDB) return true;
+  return false;
+}
+
+// Words a player reads: letters of any script. Numbers, money and marks are no words: the close
+// button's cross is drawn as an X, and a factor is written "5x".
+bool HasWords(const std::string& text) {
+  if (text == "X") return false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool factor = c == 'x' && i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]));
+    if ((std::isalpha(c) && !factor) || c >= 0x80) return true;
+  }
+  return false;
+}
+
+class LocE2E : public ::testing::Test {
+ protected:
+  void Launch(LocLanguages language) {
+    SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
+    game.reset();
+    game = std::make_unique<TestGame>(TestGame::Options{.registerContent = RegisterContent});
+    game->engine().prefs().SetInt("CurrentLanguage", static_cast<int>(language));
+    ASSERT_TRUE(game->Load("Garbage"));
+    game->StepSeconds(1.5);
+    ASSERT_TRUE(M::canInteract);
+    loc = LocManager::Get();
+    ASSERT_TRUE(loc);
+    ASSERT_EQ(loc->currentLanguage, language);
+  }
+
+  void Tap(GameObject& target) {
+    const ScreenRect r = target.GetComponent<RectTransform>()->ScreenBounds();
+    Finger(*game).Tap({r.x + r.width / 2, r.y + r.height / 2});
+    game->StepSeconds(0.1);
+  }
+
+  // Every label shown under `root`, laid out as this frame draws it.
+  void CheckScreen(GameObject& root, const std::string& screen) {
+    DrawList2D list;
+    EnsureUIService(game->engine()).BuildDrawList(list);
+    const LocLanguages language = loc->currentLanguage;
+    const std::string where = screen + " in " + std::string(Tamsor::ToName(language));
+    int localised = 0;
+    for (Text* text : root.GetComponentsInChildren<Text>()) {
+      const std::string name = where + ": " + text->gameObject().name() + " \"" + text->text + "\"";
+      const UILocLabelBase* label = text->GetComponent<UILocLabelBase>();
+      if (!label || label->isSetDirectly || label->csvLineNo == 0) {
+        EXPECT_FALSE(HasWords(text->text)) << name << " holds words that are no row of the table";
+        continue;
+      }
+      ++localised;
+      const std::string expected = Tamsor::ReplacePlaceholders(
+          loc->Get(static_cast<LocIDs>(label->csvLineNo), language), label->substituteStrings);
+      EXPECT_EQ(text->text, expected) << name;
+      EXPECT_NE(text->text, "MISSING!") << name;
+      const TextLayout& layout = text->layout();
+      const Vector2 box = text->laidBox();
+      ASSERT_FALSE(layout.glyphs.empty()) << name << " draws nothing";
+      EXPECT_EQ(layout.missingGlyphs, 0) << name << " shows missing-glyph boxes";
+      EXPECT_LE(layout.size.x, box.x + 0.5f) << name << " is wider than its box";
+      EXPECT_LE(layout.size.y, box.y + 0.5f) << name << " is taller than its box";
+      EXPECT_EQ(layout.rightToLeft, language == LocLanguages::Arabic && HasArabicLetter(text->text))
+          << name;
+    }
+    EXPECT_GT(localised, 0) << where << " shows no localised label";
+  }
+
+  // The screen-space title lines over the street.
+  void CheckTitle() {
+    const LocLanguages language = loc->currentLanguage;
+    for (ScreenText* line : game->scene().FindObjectsOfType<ScreenText>()) {
+      const std::string name = std::string(Tamsor::ToName(language)) + " title: " + line->text;
+      const UILocLabelBase* label = line->GetComponent<UILocLabelBase>();
+      ASSERT_TRUE(label) << name;
+      EXPECT_EQ(line->text, loc->Get(static_cast<LocIDs>(label->csvLineNo), language)) << name;
+      const TextLayout& layout = line->CurrentLayout(TextEngine::Get());
+      EXPECT_EQ(layout.missingGlyphs, 0) << name;
+      EXPECT_LE(layout.size.x, line->size.x + 0.5f) << name;
+      EXPECT_LE(layout.size.y, line->size.y + 0.5f) << name;
+    }
+  }
+
+  std::unique_ptr<TestGame> game;
+  LocManager* loc = nullptr;
+};
+
+TEST_F(LocE2E, EveryScreenInEveryLanguage) {
+  for (int i = 0; i < 13; ++i) {
+    const auto language = static_cast<LocLanguages>(i);
+    SCOPED_TRACE(std::string(Tamsor::ToName(language)));
+    Launch(language);
+    if (HasFailure()) return;
+
+    // The HUD with everything it can show at once.
+    GameObject* hud = game->scene().Find("HUDCanvas/HUD");
+    ASSERT_TRUE(hud);
+    for (const char* hidden : {"ArmButtonClaw", "ArmButtonMagnet", "AutoButton", "FrenzyBar"})
+      if (Transform* t = hud->transform().Find(hidden)) t->gameObject().SetActive(true);
+    CheckScreen(*hud, "HUD");
+    CheckTitle();
+
+    // Every page of the upgrade menu, opened with the HUD's button.
+    UI_HUD* ui = game->scene().FindObjectOfType<UI_HUD>();
+    ASSERT_TRUE(ui && ui->UpgradeButton);
+    Tap(*ui->UpgradeButton);
+    game->StepSeconds(0.4);
+    UpgradeMenuUI* menu = game->scene().FindObjectOfType<UpgradeMenuUI>(true);
+    ASSERT_TRUE(menu && menu->gameObject().activeInHierarchy());
+    const size_t tabs = menu->upgradeSelectorUiList.size();
+    ASSERT_EQ(tabs, 4u);
+    for (size_t t = 0; t < tabs; ++t) {
+      Tap(menu->upgradeSelectorUiList[t]->gameObject());
+      game->StepSeconds(0.2);
+      CheckScreen(menu->gameObject(), "upgrade menu page " + std::to_string(t + 1));
+    }
+    menu->ClosePressed();
+    game->StepSeconds(0.5);
+
+    // The pause screen.
+    M::conG->Pause();
+    game->StepSeconds(0.3);
+    GameObject* pause = game->scene().Find("PauseScreen");
+    ASSERT_TRUE(pause && pause->activeInHierarchy());
+    CheckScreen(*pause, "pause screen");
+    LogMissing("dialog", "LocE2E shows no dialog block: the dialog is not built yet");
+    M::conG->Unpause();
+    game->StepSeconds(0.3);
+
+    // The map, on every route's page, and the truck menu over it.
+    SuperButton::cooldownEndTime = 0;
+    Transform* mapButton = hud->transform().Find("MapButton");
+    ASSERT_TRUE(mapButton);
+    Tap(mapButton->gameObject());
+    game->StepSeconds(0.5);
+    PNL_Map* map = game->scene().FindObjectOfType<PNL_Map>(true);
+    ASSERT_TRUE(map && map->gameObject().activeInHierarchy());
+    for (int route = 0; route < 5; ++route) {
+      map->SetPage(route);
+      map->UpdatePage();
+      CheckScreen(map->gameObject(), "map page " + std::to_string(route + 1));
+    }
+    map->OpenTruckUI(true);
+    game->StepSeconds(0.3);
+    ASSERT_TRUE(map->truckMenu && map->truckMenu->IsOpen());
+    CheckScreen(map->truckMenu->gameObject(), "truck menu");
+    map->truckMenu->CloseTruckMenu();
+    map->Close();
+    game->StepSeconds(0.5);
+  }
+}
+
+// The chooser on the pause screen: a step on switches every label at once, the HUD's under the
+// dim included, and the next run starts in the chosen language.
+TEST_F(LocE2E, ThePauseScreensChooserSwitchesEveryTextAndIsRemembered) {
+  Launch(LocLanguages::Thai);
+  M::conG->Pause();
+  game->StepSeconds(0.3);
+  GameObject* next = game->scene().Find("PauseScreen/Dim/Card/LanguageChooser/NextLanguage");
+  ASSERT_TRUE(next);
+  Tap(*next);
+  EXPECT_EQ(loc->currentLanguage, LocLanguages::Arabic) << "Thai steps on to Arabic";
+  EXPECT_TRUE(game->scene().Find("PauseScreen")->activeInHierarchy()) << "the step did not resume";
+  GameObject* name = game->scene().Find("PauseScreen/Dim/Card/LanguageChooser/Name/Text");
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name->GetComponent<Text>()->text, "العربية");
+  EXPECT_EQ(
+      game->scene().Find("HUDCanvas/HUD/UpgradeButton/Face/Label")->GetComponent<Text>()->text,
+      loc->Get(LocIDs::HUD_Upgrade, LocLanguages::Arabic));
+  CheckScreen(*game->scene().Find("PauseScreen"), "pause screen after a step");
+  CheckScreen(*game->scene().Find("HUDCanvas/HUD"), "HUD after a step");
+  GameObject* back = game->scene().Find("PauseScreen/Dim/Card/LanguageChooser/PreviousLanguage");
+  Tap(*back);
+  Tap(*back);
+  EXPECT_EQ(loc->currentLanguage, LocLanguages::Spanish);
+
+  // The privacy link opens the game's page.
+  Tap(*game->scene().Find("PauseScreen/Dim/Card/PrivacyPolicy"));
+  EXPECT_EQ(game->device().opened, std::vector<std::string>{"https://kerbside.game/privacy"});
+
+  const std::string dataDir = MakeScratchFolder();
+  std::filesystem::copy(
+      game->dataDir(), dataDir,
+      std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  game.reset();
+  TestGame again({.registerContent = RegisterContent, .dataDir = dataDir});
+  ASSERT_TRUE(again.Load("Garbage"));
+  again.Step();
+  EXPECT_EQ(LocManager::Get()->currentLanguage, LocLanguages::Spanish);
+  std::filesystem::remove_all(dataDir);
+}
+
+}  // namespace
