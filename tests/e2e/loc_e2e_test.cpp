@@ -37,12 +37,13 @@ bool HasArabicLetter(const std::string& text) {
 }
 
 // Words a player reads: letters of any script. Numbers, money and marks are no words: the close
-// button's cross is drawn as an X, and a factor is written "5x".
+// button's cross is drawn as an X, a factor is written "5x" and a countdown "1h 02m 05s".
 bool HasWords(const std::string& text) {
   if (text == "X") return false;
   for (size_t i = 0; i < text.size(); ++i) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const bool factor = c == 'x' && i > 0 && std::isdigit(static_cast<unsigned char>(text[i - 1]));
+    const bool factor = (c == 'x' || c == 'h' || c == 'm' || c == 's') && i > 0 &&
+                        std::isdigit(static_cast<unsigned char>(text[i - 1]));
     if ((std::isalpha(c) && !factor) || c >= 0x80) return true;
   }
   return false;
@@ -80,7 +81,9 @@ class LocE2E : public ::testing::Test {
       const std::string name = where + ": " + text->gameObject().name() + " \"" + text->text + "\"";
       const UILocLabelBase* label = text->GetComponent<UILocLabelBase>();
       if (!label || label->isSetDirectly || label->csvLineNo == 0) {
-        EXPECT_FALSE(HasWords(text->text)) << name << " holds words that are no row of the table";
+        // A text its owner writes every frame from the table (the chest's) is a row with numbers.
+        EXPECT_TRUE(!HasWords(text->text) || IsRowWithNumbers(text->text, language))
+            << name << " holds words that are no row of the table";
         continue;
       }
       ++localised;
@@ -98,6 +101,26 @@ class LocE2E : public ::testing::Test {
           << name;
     }
     EXPECT_GT(localised, 0) << where << " shows no localised label";
+  }
+
+  // Whether `text` is a row of the table in `language` with its placeholders filled by numbers.
+  bool IsRowWithNumbers(const std::string& text, LocLanguages language) const {
+    auto words = [](std::string t) {
+      std::string out;
+      for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] == '[' && t.find(']', i) != std::string::npos) {
+          i = t.find(']', i);
+          continue;
+        }
+        if (!std::isdigit(static_cast<unsigned char>(t[i])) && t[i] != ',' && t[i] != '.')
+          out += t[i];
+      }
+      return out;
+    };
+    const std::string wanted = words(text);
+    for (const auto& [key, id] : Tamsor::kLocIDNames)
+      if (id != LocIDs::None && words(loc->Get(id, language)) == wanted) return true;
+    return false;
   }
 
   // The screen-space title lines over the street.
