@@ -26,6 +26,14 @@ std::string ParentName(const Component& c) {
   return parent ? parent->gameObject().name() : std::string();
 }
 
+// The object's path from its root, "Menu/Stripes", as the warnings name it.
+std::string FullName(const Component& c) {
+  std::string name = c.gameObject().name();
+  for (const Transform* t = c.transform().parent(); t; t = t->parent())
+    name = t->gameObject().name() + "/" + name;
+  return name;
+}
+
 }  // namespace
 
 // [SECTION] Scrolling textures
@@ -89,9 +97,58 @@ void ScrollingUVsWater::Update() {
   thisMaterial->SetTextureOffset("_MainTex", {x, y});
 }
 
+void ScrollingUVAnimated::Awake() {
+  MeshRenderer* first = targetRenderers.empty() ? nullptr : targetRenderers.front().get();
+  if (!first) {
+    LogWarning(Str("Could not find renderer for GameObject '", gameObject().name(), "' (parent '",
+                   ParentName(*this), "')"));
+    set_enabled(false);
+    return;
+  }
+  thisMaterial = first->material().Clone();
+  for (const Ref<MeshRenderer>& r : targetRenderers)
+    if (r) r->SetSharedMaterial(thisMaterial);
+}
+
+void ScrollingUVAnimated::Update() {
+  if (thisMaterial) thisMaterial->SetMainTextureOffset(uvOffset);
+}
+
+void SpriteScrollingUV::FixedUpdate() {
+  if (autoScroll) scrollValue += scrollRate * Time::fixedDeltaTime();
+  if (target) target->material().SetMainTextureOffset(scrollValue);
+}
+
+void UIScrollingUV::Awake() {
+  if (targetImage) return;
+  LogWarning(Str("UIScrollingUV on '", FullName(*this), "' has no Target Image set!"));
+  set_enabled(false);
+}
+
+void UIScrollingUV::FixedUpdate() {
+  if (!targetImage) return;
+  if (autoScroll) scrollValue = scrollRate * Time::fixedDeltaTime();
+  // The rectangle keeps its size; its corner wraps, and the far corner follows it.
+  const Vector2 size = targetImage->uvMax - targetImage->uvMin;
+  targetImage->uvMin = {Wrap(targetImage->uvMin.x + scrollValue.x),
+                        Wrap(targetImage->uvMin.y + scrollValue.y)};
+  targetImage->uvMax = targetImage->uvMin + size;
+}
+
 void BackgroundScrollScript::Update() {
   offset += Vector2(scrollX, scrollY) * Time::deltaTime() / 10.0f;
   if (auto* renderer = GetComponent<MeshRenderer>()) renderer->material().SetMainTextureOffset(offset);
+}
+
+// [SECTION] Animation starts
+
+void AnimationStart::OnEnable() {
+  if (!targetAnimator) return;
+  targetAnimator->Play(defaultAnimName, Random::Range(minNormStart, maxNormStart));
+  targetAnimator->speed = Random::Range(minSpeed, maxSpeed);
+  for (const std::string& name : startBools) targetAnimator->SetBool(name, true);
+  for (const FloatRange& f : startFloats)
+    targetAnimator->SetFloat(f.name, Random::Range(f.minValue, f.maxValue));
 }
 
 // [SECTION] The background of a run

@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "core/event_manager.h"
+#include "engine/animation.h"
 #include "engine/math.h"
 #include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "engine/ui_graphics.h"
 
 namespace prefkeys {
 inline constexpr const char* kBackgroundIndex = "BackgroundIndex";  // int, 0: the background shown
@@ -61,6 +63,42 @@ class ScrollingUVsWater : public Component {
   void Update() override;
 };
 
+// The shared material of `targetRenderers` (as ScrollingUVGroup) shows `uvOffset`, which an
+// authored animation drives.
+class ScrollingUVAnimated : public Component {
+ public:
+  std::vector<Ref<MeshRenderer>> targetRenderers;
+  Vector2 uvOffset{0, 0};
+  std::shared_ptr<Material> thisMaterial;
+
+  void Awake() override;
+  void Update() override;
+};
+
+// A world sprite's texture scrolled once per physics step; `scrollValue` is the offset itself.
+class SpriteScrollingUV : public Component {
+ public:
+  Ref<MeshRenderer> target;
+  bool autoScroll = false;
+  Vector2 scrollValue{0, 0};
+  Vector2 scrollRate{0, 0};  // per second
+
+  void FixedUpdate() override;
+};
+
+// A raw image's uv rectangle moved by `scrollValue` on each physics step, wrapped; with
+// `autoScroll` that step is `scrollRate` x the step length.
+class UIScrollingUV : public Component {
+ public:
+  Ref<RawImage> targetImage;
+  bool autoScroll = false;
+  Vector2 scrollRate{0, 0};
+  Vector2 scrollValue{0, 0};
+
+  void Awake() override;
+  void FixedUpdate() override;
+};
+
 // A slow drift of a backdrop: (scrollX, scrollY) per ten seconds, never wrapped.
 class BackgroundScrollScript : public Component {
  public:
@@ -68,6 +106,34 @@ class BackgroundScrollScript : public Component {
   Vector2 offset{0, 0};
 
   void Update() override;
+};
+
+// [SECTION] Animation starts and saved curves
+
+// Starts its animator at a random point and speed, so copies of a prop never move in step.
+class AnimationStart : public Component {
+ public:
+  struct FloatRange {
+    std::string name;
+    float minValue = 0, maxValue = 0;
+  };
+  Ref<Animator> targetAnimator;
+  std::string defaultAnimName;
+  float minNormStart = 0, maxNormStart = 0.5f;
+  float minSpeed = 1, maxSpeed = 1;
+  std::vector<std::string> startBools;
+  std::vector<FloatRange> startFloats;
+
+  void OnEnable() override;
+};
+
+// An authored curve kept as data.
+struct SavedAnimCurve {
+  AnimationCurve curve;
+  float averageValue = 0;
+
+  float Evaluate(float t) const { return curve.Evaluate(t); }
+  bool IsTimePastEnd(float t) const { return !curve.keys().empty() && t > curve.duration(); }
 };
 
 // [SECTION] The background of a run

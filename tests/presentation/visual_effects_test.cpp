@@ -3,14 +3,22 @@
 // the screen shape table.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <set>
 
 #include "core/event_manager.h"
 #include "engine/prefs.h"
+#include "engine/ui.h"
+#include "presentation/color_variants.h"
 #include "presentation/visual_effects.h"
 #include "support/harness.h"
 
 namespace {
+
+float Wrapped(float v) {
+  return v - std::trunc(v);
+}
 
 TEST(ScrollingTextures, OffsetsMoveBySpeedAndWrap) {
   TestGame game;
@@ -79,6 +87,172 @@ TEST(ScrollingTextures, AGroupSharesTheFirstRenderersMaterial) {
     EXPECT_EQ(r->sharedMaterial(), renderers[0]->sharedMaterial());
     EXPECT_NEAR(r->sharedMaterial()->mainTextureOffset().x, 0.1f, 1e-3f);
   }
+}
+
+TEST(ScrollingTextures, PerStepScrollsOfSpritesImagesAndAnimatedOffsets) {
+  TestGame game;
+  SpriteScrollingUV *autoSprite = nullptr, *heldSprite = nullptr;
+  UIScrollingUV* ui = nullptr;
+  ScrollingUVAnimated* animated = nullptr;
+  std::vector<MeshRenderer*> tiles;
+  game.Build([&](Scene& s) {
+    for (bool automatic : {true, false}) {
+      GameObject* g = s.CreateObject("Sprite");
+      auto* r = g->AddComponent<MeshRenderer>();
+      r->SetSharedMaterial(std::make_shared<Material>());
+      auto* c = g->AddComponent<SpriteScrollingUV>();
+      c->target = r;
+      c->autoScroll = automatic;
+      c->scrollRate = {0.5f, 0};
+      c->scrollValue = {0, 0.25f};
+      (automatic ? autoSprite : heldSprite) = c;
+    }
+    GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    GameObject* img = s.CreateObject("Stripes", &canvas->transform());
+    img->AddComponent<RectTransform>();
+    auto* raw = img->AddComponent<RawImage>();
+    raw->uvMax = {0.5f, 1};
+    ui = img->AddComponent<UIScrollingUV>();
+    ui->targetImage = raw;
+    ui->autoScroll = true;
+    ui->scrollRate = {0.3f, -1};
+    for (int i = 0; i < 2; ++i) {
+      auto* r = s.CreateObject("Tile")->AddComponent<MeshRenderer>();
+      r->SetSharedMaterial(std::make_shared<Material>(Str("T", i)));
+      tiles.push_back(r);
+    }
+    animated = s.CreateObject("Belt")->AddComponent<ScrollingUVAnimated>();
+    for (MeshRenderer* r : tiles) animated->targetRenderers.push_back(r);
+  });
+  animated->uvOffset = {0.3f, 0.7f};
+  game.StepSeconds(3);
+  const float steps = std::round(3 / Time::fixedDeltaTime());
+  const float rate = Time::fixedDeltaTime();
+  auto offset = [](SpriteScrollingUV* c) { return c->target->material().mainTextureOffset(); };
+  EXPECT_NEAR(offset(autoSprite).x, 0.5f * rate * steps, 0.05f) << "never wrapped";
+  EXPECT_NEAR(offset(autoSprite).y, 0.25f, 1e-5f);
+  EXPECT_EQ(offset(heldSprite), Vector2(0, 0.25f)) << "shows its value without moving it";
+  auto* raw = ui->targetImage.get();
+  EXPECT_NEAR(raw->uvMax.x - raw->uvMin.x, 0.5f, 1e-5f) << "the rectangle keeps its size";
+  EXPECT_GT(raw->uvMin.x, -1);
+  EXPECT_LT(raw->uvMin.x, 1);
+  EXPECT_NEAR(raw->uvMin.x, Wrapped(0.3f * rate * steps), 0.05f);
+  EXPECT_EQ(tiles[0]->sharedMaterial(), tiles[1]->sharedMaterial());
+  EXPECT_EQ(tiles[1]->sharedMaterial()->mainTextureOffset(), Vector2(0.3f, 0.7f));
+}
+
+TEST(ScrollingTextures, AnImagelessUIScrollIsNamedAndStops) {
+  TestGame game;
+  UIScrollingUV* ui = nullptr;
+  game.Build([&](Scene& s) {
+    GameObject* menu = s.CreateObject("Menu");
+    ui = s.CreateObject("Stripes", &menu->transform())->AddComponent<UIScrollingUV>();
+  });
+  EXPECT_FALSE(ui->enabled());
+  EXPECT_EQ(game.log().Count(LogLevel::Warning,
+                             "UIScrollingUV on 'Menu/Stripes' has no Target Image set!"),
+            1);
+}
+
+TEST(ColorSchemes, ACategorysIndexRecoloursItsMembersOnly) {
+  TestGame game;
+  const Color red{1, 0, 0, 1}, green{0, 1, 0, 1}, blue{0, 0, 1, 1};
+  Image* image = nullptr;
+  RawImage* raw = nullptr;
+  Text* text = nullptr;
+  MeshRenderer* sprite = nullptr;
+  ColorVariantManager::SetColorIndex(0, 1);  // set before the objects exist: they start on it
+  ColorVariantManager::SetColorIndex(1, 0);
+  game.Build([&](Scene& s) {
+    GameObject* canvas = s.CreateObject("Canvas");
+    canvas->AddComponent<RectTransform>();
+    auto add = [&](auto* graphic, ColorVariant* v, int category) {
+      v->categoryIndex = category;
+      v->variants = {{0, red}, {1, green}, {2, blue}};
+      return graphic;
+    };
+    GameObject* a = s.CreateObject("Gem", &canvas->transform());
+    a->AddComponent<RectTransform>();
+    image = add(a->AddComponent<Image>(), a->AddComponent<ImageColorVariant>(), 0);
+    GameObject* b = s.CreateObject("Band", &canvas->transform());
+    b->AddComponent<RectTransform>();
+    raw = add(b->AddComponent<RawImage>(), b->AddComponent<RawImageColorVariant>(), 0);
+    GameObject* c = s.CreateObject("Label", &canvas->transform());
+    c->AddComponent<RectTransform>();
+    text = add(c->AddComponent<Text>(), c->AddComponent<TextColorVariant>(), 1);
+    GameObject* d = s.CreateObject("Awning");
+    sprite = d->AddComponent<MeshRenderer>();
+    sprite->SetSharedMaterial(std::make_shared<Material>());
+    add(sprite, d->AddComponent<SpriteRendererColorVariant>(), 0);
+  });
+  struct Case {
+    int category, index;
+    Color gems, rarity;
+  } cases[] = {{0, 1, green, red}, {0, 2, blue, red}, {1, 1, blue, green}, {0, 7, blue, green}};
+  for (const Case& c : cases) {
+    ColorVariantManager::SetColorIndex(c.category, c.index);
+    SCOPED_TRACE(Str(c.category, " ", c.index));
+    EXPECT_EQ(image->color, c.gems);
+    EXPECT_EQ(raw->color, c.gems);
+    EXPECT_EQ(sprite->material().color(), c.gems);
+    EXPECT_EQ(text->color, c.rarity);
+  }
+  EXPECT_EQ(ColorVariantManager::GetColorIndex(0), 7);
+  EXPECT_GE(game.log().Count(LogLevel::Warning, "has no colour 7"), 1) << "an unknown colour keeps";
+  Destroy(&image->gameObject());
+  game.Step();
+  ColorVariantManager::SetColorIndex(0, 0);  // a destroyed member is no longer reached
+  EXPECT_EQ(raw->color, red);
+  ColorVariantManager::SetColorIndex(1, 0);
+}
+
+TEST(AnimationStarts, RandomStartsWithinTheirRangesAndSavedCurves) {
+  TestGame game;
+  std::vector<Animator*> animators;
+  game.Build([&](Scene& s) {
+    auto clip = std::make_shared<AnimationClip>("Sway", 2, true);
+    for (int i = 0; i < 8; ++i) {
+      GameObject* g = s.CreateObject("Flag");
+      auto* a = g->AddComponent<Animator>();
+      a->AddState("Idle", nullptr);
+      a->AddState("Sway", clip);
+      a->AddParameter("Windy", AnimatorParameterType::Bool);
+      a->AddParameter("Gust", AnimatorParameterType::Float);
+      auto* start = g->AddComponent<AnimationStart>();
+      start->targetAnimator = a;
+      start->defaultAnimName = "Sway";
+      start->minSpeed = 0.5f;
+      start->maxSpeed = 1.5f;
+      start->startBools = {"Windy"};
+      start->startFloats = {{"Gust", 2, 3}};
+      animators.push_back(a);
+    }
+  });
+  std::set<float> starts;
+  for (Animator* a : animators) {
+    EXPECT_TRUE(a->IsInState("Sway"));
+    EXPECT_GE(a->normalizedTime(), 0);
+    EXPECT_LE(a->normalizedTime(), 0.5f + 0.1f);
+    EXPECT_GE(a->speed, 0.5f);
+    EXPECT_LE(a->speed, 1.5f);
+    EXPECT_TRUE(a->GetBool("Windy"));
+    EXPECT_GE(a->GetFloat("Gust"), 2);
+    EXPECT_LE(a->GetFloat("Gust"), 3);
+    starts.insert(a->normalizedTime());
+  }
+  EXPECT_GT(starts.size(), 1u) << "copies do not move in step";
+
+  SavedAnimCurve saved{AnimationCurve::Linear(0, 0, 2, 4), 2};
+  struct Case {
+    float t, value;
+    bool past;
+  } cases[] = {{-1, 0, false}, {1, 2, false}, {2, 4, false}, {2.5f, 4, true}};
+  for (const Case& c : cases) {
+    EXPECT_NEAR(saved.Evaluate(c.t), c.value, 1e-4f) << c.t;
+    EXPECT_EQ(saved.IsTimePastEnd(c.t), c.past) << c.t;
+  }
+  EXPECT_FALSE(SavedAnimCurve{}.IsTimePastEnd(5)) << "an empty curve has no end to pass";
 }
 
 class Backgrounds : public ::testing::Test {
