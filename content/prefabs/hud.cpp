@@ -159,6 +159,13 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
                                kButton);
   Label(scene, "Label", up.face->transform(), Tamsor::LocIDs::HUD_Upgrade, 48);
   ui.upgradeReadyIndicator = Badge(scene, up);
+  // Shown while an upgrade is offered a free advance; the reward offers switch it.
+  RectTransform* free = CreateUIObject(
+      scene, "FreeAdvanceTag", &up.face->transform(),
+      {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, 4}, .size = {170, 46}});
+  Paint(free->gameObject(), {1.0f, 0.45f, 0.1f, 1}, 20);
+  Label(scene, "Label", free->transform(), Tamsor::LocIDs::Upgrade_Free, 30);
+  free->gameObject().SetActive(false);
   up.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui)] {
     if (h) h->UpgradePressed();
   });

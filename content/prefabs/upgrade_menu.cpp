@@ -8,6 +8,7 @@
 #include "engine/animation.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "rewards/ad_controller.h"
 #include "ui/canvas_switching.h"
 #include "ui/panel.h"
 #include "ui/scroll_widgets.h"
@@ -150,6 +151,23 @@ UpgradeUI* BuildRow(Scene& scene, Transform& parent) {
     if (UpgradeUI* r = self.get()) r->OnPressed();
   });
   buy->gameObject().AddComponent<Image>()->color = {1, 1, 1, 0};
+
+  // The free-advance mark: a ribbon over the buy button, hidden until the reward offers pick
+  // this row. A press reaches AdController::AdAdvance, which grants nothing.
+  Image* mark = Plate(scene, "FreeAdvance", t, {.position = {330, 88}, .size = {200, 48}},
+                      {1.0f, 0.45f, 0.1f, 1}, true);
+  Text* markText =
+      Label(scene, "Label", mark->transform(), {.size = {190, 44}}, "", 32, {1, 1, 1, 1});
+  ui_pieces::Localise(markText->gameObject(), Tamsor::LocIDs::Upgrade_Free);
+  auto* markButton = mark->gameObject().AddComponent<Button>();
+  markButton->onClick.Connect([self] {
+    if (UpgradeUI* r = self.get()) r->PressedAdAdvance();
+  });
+  row->onAdAdvancePressed.Connect([] {
+    if (AdController* offers = AdController::instance.get()) offers->AdAdvance();
+  });
+  mark->gameObject().SetActive(false);
+  row->adAdvanceButton = &mark->gameObject();
   return row;
 }
 

@@ -28,10 +28,12 @@
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
 #include "presentation/camera_follow.h"
+#include "rewards/ad_advance_control.h"
 #include "rewards/ad_controller.h"
 #include "rewards/cash_reward_button.h"
 #include "rewards/chest_control.h"
 #include "rewards/timed_chest.h"
+#include "ui/upgrade_menu_ui.h"
 #include "street/frenzy_manager.h"
 #include "truck/magnet_arm.h"
 #include "truck/truck.h"
@@ -164,6 +166,14 @@ void AddRewards(Scene& scene) {
   chest->timedChest = scene.FindObjectOfType<TimedChest>(true);
   auto* offers = scene.CreateObject("AdController")->AddComponent<AdController>();
   offers->cashRewardButton = scene.FindObjectOfType<CashRewardButton>(true);
+  auto* advance = scene.CreateObject("AdAdvanceControl")->AddComponent<AdAdvanceControl>();
+  advance->freeAdvanceDisplay = scene.FindIncludingInactive("FreeAdvanceTag");
+  if (UpgradeMenuUI* menu = scene.FindObjectOfType<UpgradeMenuUI>(true))
+    menu->onUpgradeRowsShown.Connect([a = Ref<AdAdvanceControl>(advance)](const auto& rows) {
+      if (AdAdvanceControl* control = a.get()) control->CheckForUI(rows);
+    });
+  else
+    LogError("AddRewards: no upgrade menu; no upgrade is offered a free advance");
   if (GameObject* bonus = scene.FindIncludingInactive("BonusCanvas"))
     AuthorQuestionCanvas(scene, *bonus);
   else

@@ -159,9 +159,7 @@ void UpgradeMenuUI::OpenMenu(UpgradeUISelector& s) {
       }
       break;
   }
-  WarnOnce("UpgradeMenuUI: the free-advance offer is not built yet; no row offers it");
-  for (const Ref<UpgradeUI>& row : upgradeUiList)
-    if (UpgradeUI* r = row.get()) r->HideAdAdvance();
+  onUpgradeRowsShown.Emit(upgradeUiList);
 }
 
 // Rows = count / 3, whole-number division, as the page is sized.

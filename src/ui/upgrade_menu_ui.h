@@ -15,6 +15,7 @@
 
 #include "core/types.h"
 #include "engine/scene.h"
+#include "engine/signal.h"
 #include "engine/ui_graphics.h"
 #include "engine/ui_text.h"
 
@@ -77,6 +78,9 @@ class UpgradeMenuUI : public Component {
   Ref<Transform> skinUiGrid, hatUiGrid, upgradeHolder, upgradeSelectHolder;
   std::vector<Ref<UpgradeUISelector>> upgradeSelectorUiList;
   std::vector<Ref<UpgradeUI>> upgradeUiList;
+  // Every opened page hands its upgrade rows here (none for the skins and hats pages), so the
+  // reward offers can mark the row of the upgrade they offer a free advance.
+  Signal<const std::vector<Ref<UpgradeUI>>&> onUpgradeRowsShown;
   std::vector<Ref<TruckSkinUI>> truckSkinUIList;
   std::vector<Ref<TruckHatUI>> truckHatUIList;
   // The scrolling pages of the two grids, shown with their page and sized to rows x 3 cells.

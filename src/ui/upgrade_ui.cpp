@@ -122,5 +122,5 @@ void UpgradeUI::HideAdAdvance() {
   Show(adAdvanceButton, false);
 }
 void UpgradeUI::PressedAdAdvance() {
-  LogWarning("UpgradeUI: the free advance offer is not built yet; nothing advanced");
+  onAdAdvancePressed.Emit();
 }

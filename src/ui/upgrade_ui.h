@@ -65,6 +65,7 @@ class UpgradeUI : public Component {
   Ref<UIBar> upgradeBar;
   bool showUpgrade = false;
   Ref<GameObject> adAdvanceButton;
+  Signal<> onAdAdvancePressed;  // the free-advance mark was pressed; the reward offers answer
   // One pip per purchase step of the level, lit for the steps bought; pips past the upgrade's
   // step count are hidden.
   std::vector<Ref<Image>> pips;
