@@ -168,6 +168,14 @@ void AddRewards(Scene& scene) {
   offers->cashRewardButton = scene.FindObjectOfType<CashRewardButton>(true);
   auto* advance = scene.CreateObject("AdAdvanceControl")->AddComponent<AdAdvanceControl>();
   advance->freeAdvanceDisplay = scene.FindIncludingInactive("FreeAdvanceTag");
+  advance->upgrades = [] {
+    const UpgradeManager* shop = UpgradeManager::instance.get();
+    return shop ? shop->upgrades : std::vector<std::shared_ptr<Upgrade>>{};
+  };
+  advance->subLevelCost = [](const Upgrade& u) {
+    const UpgradeManager* shop = UpgradeManager::instance.get();
+    return shop ? shop->GetSubLevelCost(u) : Upgrade::kNoPrice;
+  };
   if (UpgradeMenuUI* menu = scene.FindObjectOfType<UpgradeMenuUI>(true))
     menu->onUpgradeRowsShown.Connect([a = Ref<AdAdvanceControl>(advance)](const auto& rows) {
       if (AdAdvanceControl* control = a.get()) control->CheckForUI(rows);

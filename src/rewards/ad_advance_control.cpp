@@ -5,7 +5,6 @@
 #include "engine/log.h"
 #include "engine/random.h"
 #include "engine/time.h"
-#include "truck/upgrade_manager.h"
 #include "ui/upgrade_ui.h"
 
 void AdAdvanceControl::Awake() {
@@ -19,10 +18,9 @@ void AdAdvanceControl::Update() {
 }
 
 bool AdAdvanceControl::OfferStillStands(const Upgrade& u) const {
-  const UpgradeManager* upgrades = UpgradeManager::instance.get();
   const CurrencyManager* cash = CurrencyManager::instance.get();
-  if (!upgrades || !cash) return false;
-  if (upgrades->GetSubLevelCost(u) <= cash->currency) return false;
+  if (!subLevelCost || !cash) return false;
+  if (subLevelCost(u) <= cash->currency) return false;
   // A maxed upgrade has nothing left to advance, and a bought step is no longer the one offered.
   if (u.IsMaxed()) return false;
   return u.level.Current() == offeredLevel_ && u.subLevel.Current() == offeredSubLevel_;
@@ -32,17 +30,16 @@ void AdAdvanceControl::ChooseUpgrade() {
   if (const Upgrade* offered = activeUpgrade(); offered && !OfferStillStands(*offered))
     EmptyUpgrade();
   if (activeUpgrade() || cooldown > 0) return;
-  const UpgradeManager* upgrades = UpgradeManager::instance.get();
   const CurrencyManager* cash = CurrencyManager::instance.get();
-  if (!upgrades || !cash) {
-    LogWarning("AdAdvanceControl: no upgrade or cash manager; no free advance is offered");
+  if (!upgrades || !subLevelCost || !cash) {
+    LogWarning("AdAdvanceControl: no upgrade shop or cash manager; no free advance is offered");
     return;
   }
   const float ceiling = cash->GetCostMultiplier(kCandidateBand);
   std::vector<std::shared_ptr<Upgrade>> candidates;
-  for (const std::shared_ptr<Upgrade>& u : upgrades->upgrades) {
+  for (const std::shared_ptr<Upgrade>& u : upgrades()) {
     if (!u || u->IsMaxed()) continue;
-    const float cost = upgrades->GetSubLevelCost(*u);
+    const float cost = subLevelCost(*u);
     if (cost <= ceiling && cost > cash->currency) candidates.push_back(u);
   }
   if (candidates.empty()) return;

@@ -4,6 +4,7 @@
 // The mark grants nothing: pressing it reaches AdController::AdAdvance, which has no effect.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -23,6 +24,10 @@ class AdAdvanceControl : public Component {
   bool disable = false;
   float cooldown = kCooldown;
   Ref<GameObject> freeAdvanceDisplay;  // shown exactly while an upgrade is offered
+  // The upgrade shop, wired by the scene: the current truck's upgrades in the shop's order, and
+  // the price of an upgrade's next step. Unset, nothing is offered.
+  std::function<std::vector<std::shared_ptr<Upgrade>>()> upgrades;
+  std::function<float(const Upgrade&)> subLevelCost;
 
   void Awake() override;
   void Update() override;
