@@ -3,7 +3,9 @@
 #include "content/prefabs/bonus_hud.h"
 #include "content/prefabs/cosmetic_cells.h"
 #include "content/prefabs/cosmetics.h"
+#include "content/prefabs/dialog_cutscene.h"
 #include "content/prefabs/effects.h"
+#include "content/prefabs/ftue_panel.h"
 #include "content/prefabs/hud.h"
 #include "content/prefabs/map_screen.h"
 #include "content/prefabs/popups.h"
@@ -223,4 +225,6 @@ void BuildGarbageScene(Scene& scene) {
   BuildMapAndTruckMenu(scene);
   AddPopups(scene);
   AddRewards(scene);
+  AddCutscene(scene);
+  BuildFTUEPanel(scene);
 }

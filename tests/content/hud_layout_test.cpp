@@ -11,6 +11,7 @@
 #include "core/registry.h"
 #include "engine/ui.h"
 #include "support/harness.h"
+#include "support/opening.h"
 
 namespace {
 const char* const kControls[] = {
@@ -37,6 +38,7 @@ TEST(HudLayout, EveryControlStaysOnScreenAndApartAtAnyWindowSize) {
                         {200, 200}, {3840, 2160}, {720, 1280}};
   TestGame game({.registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.StepSeconds(1.2);
   // Show everything that can be shown at once: the frenzy bar and the arm and auto buttons.
   std::vector<RectTransform*> controls;

@@ -7,6 +7,7 @@
 
 #include "engine/random.h"
 #include "street.h"
+#include "support/opening.h"
 
 namespace {
 class StreetRun : public ::testing::Test {
@@ -16,6 +17,7 @@ class StreetRun : public ::testing::Test {
   // Loads the real street and runs its first frame.
   void Start() {
     ASSERT_TRUE(game.Load("Garbage"));
+    PlayOpening(game);
     game.Step();
     ASSERT_TRUE(M::conG);
   }
@@ -26,6 +28,7 @@ class StreetRun : public ::testing::Test {
     game.Step(2);
     ASSERT_EQ(game.engine().sceneLoadCount(), loads + 1);
     ASSERT_TRUE(M::conG);
+    ASSERT_TRUE(PlayOpening(game));
   }
 
   TestGame game{{.registerContent = RegisterContent}};
@@ -66,6 +69,7 @@ TEST(BonusLevel, FollowsTheStoredCycleAndTheDebugSwitch) {
       ASSERT_TRUE(DebugControl::AddOverride("bonusLevel", c.debugSwitch, error));
     }
     ASSERT_TRUE(run.Load("Garbage"));
+    PlayOpening(run);
     run.Step();
     EXPECT_EQ(Controller().bonusLevel, c.expected);
     EXPECT_EQ(Controller().IsBonusLevel(), c.expected != BonusLevel::None);
@@ -79,7 +83,9 @@ TEST_F(StreetRun, BonusRunsAlternateAcrossRealRestarts) {
   Start();
   std::vector<BonusLevel> seen;
   for (int i = 0; i < 3; ++i) {
-    Controller().StartBonus();  // no warp sequence in the scene: restarts at once
+    const int loads = game.engine().sceneLoadCount();
+    Controller().StartBonus();  // the warp plays, then the street reloads as a bonus run
+    ASSERT_TRUE(game.StepUntil([&] { return game.engine().sceneLoadCount() > loads; }, 600));
     game.Step(2);
     seen.push_back(Controller().bonusLevel);
     Restart();  // the run after a bonus run is an ordinary one
@@ -245,6 +251,8 @@ TEST_F(StreetRun, RouteAndTruckChangesTravelThroughTheFinishToAReload) {
   EXPECT_TRUE(Controller().IsRouteUnlocked(3));
   EXPECT_FALSE(Controller().IsRouteUnlocked(4));
   EXPECT_TRUE(Controller().CheckCanProgressRoute());
-  game.Step();
+  game.StepSeconds(3.5);
+  EXPECT_EQ(game.engine().sceneLoadCount(), loads) << "the finish glides and fades first";
+  game.StepSeconds(1);
   EXPECT_EQ(game.engine().sceneLoadCount(), loads + 1);
 }

@@ -7,12 +7,14 @@
 #include <fstream>
 
 #include "street.h"
+#include "support/opening.h"
 
 namespace {
 class Stages : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(game.Load("Garbage"));
+    PlayOpening(game);
     game.Step();
     ASSERT_TRUE(LevelManager::instance);
   }
@@ -150,6 +152,7 @@ TEST(BrokenAssets, BadFilesAreSkippedWithTheirNameAndEmptyFoldersFallBack) {
                R"({"index": 0, "stageCost": 0, "costMultiplier": 0, "incomeMultiplier": 1})");
   TestGame game({.registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step(3);
 
   const LevelManager& lm = Levels();
@@ -173,6 +176,7 @@ TEST(BrokenAssets, NoRouteLevelsGiveOneDefaultRoute) {
                R"({"index": 0, "stageCost": 0, "costMultiplier": 1, "incomeMultiplier": 1})");
   TestGame game({.registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step();
   EXPECT_EQ(game.log().Count(LogLevel::Error, "no route levels"), 1);
   ASSERT_EQ(Levels().levels.size(), 1u);

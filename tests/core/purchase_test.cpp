@@ -4,6 +4,7 @@
 
 #include "economy/currency_manager.h"
 #include "street.h"
+#include "support/opening.h"
 
 namespace {
 // A street run on a fresh store, first frame done; the caller arranges progress and cash.
@@ -11,6 +12,7 @@ struct PurchaseRun {
   TestGame game{{.registerContent = RegisterContent}};
   PurchaseRun() {
     EXPECT_TRUE(game.Load("Garbage"));
+    PlayOpening(game);
     game.Step();
   }
   LevelManager& levels() { return *LevelManager::instance; }
@@ -53,14 +55,14 @@ TEST(RoutePurchase, TheNextRouteIsBoughtWithEnoughCashAndTravelledToWithASecondP
     EXPECT_EQ(run.cash().currency, c.cashAfter);
     EXPECT_EQ(run.levels().CurrentGameStage().maxRouteLevel, c.maxRouteAfter);
     EXPECT_EQ(run.levels().currentLevel, c.travels ? c.press : 0);
-    run.game.Step();
+    run.game.StepSeconds(4.5);  // a journey goes through the finish sequence
     EXPECT_EQ(run.loads(), loads + (c.travels ? 1 : 0));
     if (c.maxRouteAfter > c.maxRoute) {
       // Bought, not entered: the second press travels there.
       run.controller().PressedNextRouteButton(c.press);
       EXPECT_EQ(run.levels().currentLevel, c.press);
       EXPECT_EQ(run.cash().currency, c.cashAfter) << "the second press is free";
-      run.game.Step();
+      run.game.StepSeconds(4.5);
       EXPECT_EQ(run.loads(), loads + 1);
     }
   }
@@ -106,7 +108,7 @@ TEST(TruckPurchase, ALockedTruckIsBoughtWithEnoughCashThenDriven) {
     } else if (pressedExists && c.press != c.current) {
       EXPECT_FALSE(run.levels().GetStage(c.press).isUnlocked) << "not bought";
     }
-    run.game.Step();
+    run.game.StepSeconds(4.5);  // a switch goes through the finish sequence
     EXPECT_EQ(run.loads(), loads + (c.switches ? 1 : 0));
   }
 }

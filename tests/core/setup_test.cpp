@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "street.h"
+#include "support/opening.h"
 
 namespace {
 const std::vector<ManagerHook> kSetupOrder = {
@@ -102,7 +103,8 @@ TEST(Setup, FillsTheRegistryAndPreparesTheScene) {
   EXPECT_EQ(Time::timeScale(), 1.f);
   EXPECT_FALSE(Controller().pauseScreen->activeSelf());
   EXPECT_TRUE(Controller().bonusCanvas->activeSelf());
-  EXPECT_TRUE(M::canInteract) << "without an opening the gate opens at once";
+  EXPECT_FALSE(M::canInteract) << "the opening holds the gate";
+  EXPECT_TRUE(PlayOpening(game)) << "the opening hands the levers over at its end";
   EXPECT_EQ(Time::targetFrameRate(), 60);
   EXPECT_EQ(game.log().Count(LogLevel::Info, "Cosmetics"), 0) << "the street dresses its truck";
 }
@@ -133,6 +135,6 @@ TEST(Setup, MissingRequiredContentIsAnErrorLineAndTheRunGoesOn) {
     EXPECT_EQ(game.log().Count(LogLevel::Error, c.error), 1);
     ASSERT_TRUE(M::conG);
     EXPECT_EQ(Controller().bonusLevel, BonusLevel::Balls) << "the later steps still ran";
-    EXPECT_TRUE(M::canInteract);
+    EXPECT_TRUE(PlayOpening(game)) << "and the opening hands the levers over";
   }
 }

@@ -11,6 +11,7 @@
 #include "persistence/save_system.h"
 #include "route_rig.h"
 #include "truck/truck.h"
+#include "support/opening.h"
 
 TEST(FreeSpecials, TVsAreFreeUntilOneIsEatenThenOneInFiveAndBriefcasesUntilTheFreeOneIsTaken) {
   RouteRig rig;
@@ -101,6 +102,7 @@ TEST(TriggerPoints, TutorialPointsActOnlyInTheTutorialAndPointTwoCompletesIt) {
 TEST(EndlessDrive, TenBlocksStayBoundedAndEveryIntersectionSaves) {
   TestGame game({.seed = 9, .registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step(2);
   LevelGenerator* gen = M::levelGen.get();
   ASSERT_TRUE(gen);
@@ -179,6 +181,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Lighting, NightShowsOnlyTheNightLightWithItsColoursAndBonusRunsShowNoLight) {
   TestGame game({.registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step(2);
   auto* env = game.scene().Find("EnvironmentManager")->GetComponent<EnvironmentLighting>();
   ASSERT_EQ(env->lights.size(), 3u);

@@ -4,10 +4,12 @@
 
 #include "core/street.h"
 #include "options.h"
+#include "support/opening.h"
 
 TEST(DebugSwitches, TheAuthoredSwitchBoardHasEveryReleaseValueOff) {
   TestGame game({.registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   const DebugControl* deb = game.scene().Find("DebugManager")->GetComponent<DebugControl>();
   ASSERT_NE(deb, nullptr);
   const DebugSwitches release;
@@ -85,6 +87,7 @@ TEST(DebugSwitches, OverridesHoldForEveryRunAndRefusedOnesAreNotKept) {
   ASSERT_TRUE(DebugControl::AddOverride("moreBins", "true", error));
   EXPECT_FALSE(DebugControl::AddOverride("moreBins", "maybe", error));
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step();
   for (int run = 0; run < 2; ++run) {
     SCOPED_TRACE(run);

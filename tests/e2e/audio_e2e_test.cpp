@@ -26,6 +26,7 @@
 #include "support/harness.h"
 #include "support/levers.h"
 #include "truck/upgrade_manager.h"
+#include "support/opening.h"
 
 namespace {
 
@@ -162,6 +163,7 @@ class AudioE2E : public ::testing::Test {
 TEST_F(AudioE2E, EventsAreAudible) {
   ASSERT_TRUE(audio->deviceOpen()) << "SDL's dummy driver opens a mixer";
   ASSERT_TRUE(game->Load("Garbage"));
+  ASSERT_TRUE(PlayOpening(*game));
   StartClock();
   Play(1.5);
   ASSERT_TRUE(M::canInteract);

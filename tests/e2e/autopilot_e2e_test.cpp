@@ -24,6 +24,7 @@
 #include "truck/truck.h"
 #include "truck/truck_run.h"
 #include "truck/upgrade_manager.h"
+#include "support/opening.h"
 
 namespace {
 
@@ -42,6 +43,7 @@ void BuyToTop(UpgradeTypes type) {
 TEST(AutoPilotE2E, DrivesAndCollectsOnItsOwn) {
   TestGame game({.seed = 11, .registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  ASSERT_TRUE(PlayOpening(game));
   ASSERT_TRUE(game.StepUntil(SceneReady, 600));
   Truck& truck = *Truck::instance;
   AutoPilot& pilot = *truck.autoPilot;
@@ -113,6 +115,7 @@ TEST(AutoPilotE2E, DrivesAndCollectsOnItsOwn) {
 TEST(AutoPilotE2E, TheLeversWaitWhileItDrives) {
   TestGame game({.seed = 12, .registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  ASSERT_TRUE(PlayOpening(game));
   ASSERT_TRUE(game.StepUntil(SceneReady, 600));
   Truck& truck = *Truck::instance;
   CurrencyManager::instance->AddCurrency(20000);

@@ -24,6 +24,7 @@
 #include "truck/truck.h"
 #include "truck/truck_run.h"
 #include "truck/upgrade_manager.h"
+#include "support/opening.h"
 
 namespace {
 
@@ -46,6 +47,7 @@ TEST(BirdsE2E, BirdsDropRubbishIntoTheHopper) {
   RenderService* renderer = nullptr;
   if (shot && *shot) renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
   ASSERT_TRUE(game.Load("Garbage"));
+  ASSERT_TRUE(PlayOpening(game));
   ASSERT_TRUE(game.StepUntil(SceneReady, 600));
   Truck& truck = *Truck::instance;
   UpgradeManager& up = *UpgradeManager::instance;

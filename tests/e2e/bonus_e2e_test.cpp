@@ -40,6 +40,7 @@
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "support/levers.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -191,6 +192,7 @@ class BonusE2E : public ::testing::Test {
     } else {
       ASSERT_TRUE(game.Load("Garbage"));
     }
+    ASSERT_TRUE(PlayOpening(game));
     game.StepSeconds(1.2);
     ASSERT_TRUE(RunReady());
   }
@@ -219,8 +221,9 @@ TEST_F(BonusE2E, FullMeterTurnsNextRunIntoBonusLevel) {
   }
   std::printf("[ figures  ] %d bins tipped in frenzies filled the meter of %.0f\n", bins,
               static_cast<double>(meterMax));
-  ASSERT_TRUE(game.StepUntil([&] { return game.engine().sceneLoadCount() != loads; }, 5 * 60))
+  ASSERT_TRUE(game.StepUntil([&] { return game.engine().sceneLoadCount() != loads; }, 8 * 60))
       << "the full meter restarts the run";
+  ASSERT_TRUE(PlayOpening(game));
   game.StepSeconds(1.2);
   ASSERT_TRUE(RunReady());
   ASSERT_EQ(M::conG->bonusLevel, BonusLevel::Balls) << "the first bonus level of a fresh store";
@@ -243,6 +246,7 @@ TEST_F(BonusE2E, FullMeterTurnsNextRunIntoBonusLevel) {
   })) << "the truck reaches the finish line";
   EXPECT_GT(total, 0) << "the tipped balls count toward the bonus total";
   EXPECT_EQ(cashAtFinish - cashAtStart, total) << "the total is what the level paid";
+  ASSERT_TRUE(PlayOpening(game));
   game.StepSeconds(1.2);
   ASSERT_TRUE(RunReady());
   EXPECT_EQ(Cash(), cashAtFinish) << "paid once: nothing more at the finish or the reload";
@@ -273,6 +277,7 @@ TEST(BonusLevelsE2E, EachBonusLevelReachesItsFinish) {
     // A player who has played before: a bonus level comes after the tutorial.
     ASSERT_TRUE(DebugControl::AddOverride("neverShowTutorial", "true", error));
     ASSERT_TRUE(run.Load("Garbage"));
+    ASSERT_TRUE(PlayOpening(run));
     run.StepSeconds(1.2);
     ASSERT_TRUE(RunReady());
     EXPECT_EQ(BonusTotal(run) != nullptr, c.totalShown);
@@ -334,6 +339,7 @@ TEST_F(BonusE2E, AChosenLevelWithoutAnArenaPlaysTheStreet) {
         s.Find("ControlGarbage")->GetComponent<LevelGenerator>()->bonusBlockPrefabs.resize(2);
       },
       "Garbage");
+  ASSERT_TRUE(PlayOpening(game));
   game.StepSeconds(1.2);
   ASSERT_TRUE(RunReady());
   EXPECT_EQ(game.log().Count(LogLevel::Error, "no arena is authored for the bonus level SkeeBall"),
@@ -411,6 +417,7 @@ TEST(BonusLevelPrefs, OutOfRangeValuesAreLoggedAndGiveASaneRun) {
     Prefs::SetInt(prefkeys::kBonusLevelOn, c.bonusLevelOn);
     Prefs::SetInt(prefkeys::kBonusCycle, c.storedCycle);
     ASSERT_TRUE(run.Load("Garbage"));
+    PlayOpening(run);
     run.Step();
     EXPECT_EQ(M::conG->bonusLevel, c.expected);
     EXPECT_EQ(Prefs::GetInt(prefkeys::kBonusCycle, -100), c.cycleAfter);
@@ -430,6 +437,7 @@ TEST(BonusScreens, FrenzyScreenshot) {
   RenderService* renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
   ASSERT_NE(renderer, nullptr) << "no GL window on the offscreen driver";
   ASSERT_TRUE(game.Load("Garbage"));
+  ASSERT_TRUE(PlayOpening(game));
   game.StepSeconds(1.2);
   ASSERT_TRUE(RunReady());
   DropFrenzyBinIntoTheHopper(game);

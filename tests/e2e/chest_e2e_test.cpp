@@ -23,6 +23,7 @@
 #include "ui/hud.h"
 #include "ui/panel.h"
 #include "ui/popup_manager.h"
+#include "support/opening.h"
 
 namespace {
 constexpr int64_t kSecond = Time::TicksPerSecond;
@@ -40,6 +41,7 @@ class ChestE2E : public ::testing::Test {
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     game->engine().time().clockOverride = [] { return gNow; };
     ASSERT_TRUE(game->Load("Garbage"));
+    PlayOpening(*game);
     game->StepSeconds(1.5);
     ASSERT_TRUE(M::canInteract);
     chest = ChestControl::instance.get();

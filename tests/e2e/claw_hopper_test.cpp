@@ -14,6 +14,8 @@
 #include "content/prefabs/truck.h"
 #include "control/control_garbage.h"
 #include "core/registry.h"
+#include "debug/debug_control.h"
+#include "engine/prefs.h"
 #include "economy/currency_manager.h"
 #include "engine/camera.h"
 #include "engine/physics.h"
@@ -21,9 +23,11 @@
 #include "engine/window.h"
 #include "street/bin.h"
 #include "street/trash.h"
+#include "story/cutscene_control.h"
 #include "street/trash_collect.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "support/levers.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
@@ -46,12 +50,19 @@ constexpr double kGentleRaiseSeconds = 3;
 // The street scene with a liftable bin standing at the kerb right in front of the lowered claw.
 class Street {
  public:
+  ~Street() { DebugControl::ClearOverrides(); }
   explicit Street(RenderService** renderer = nullptr) {
     if (renderer) {
       setenv("SDL_VIDEODRIVER", "offscreen", 0);
       *renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
     }
+    // A player past the tutorial who has seen this route's opening: the run starts with the
+    // street's own bins and the short opening.
+    std::string error;
+    DebugControl::AddOverride("neverShowTutorial", "true", error);
+    Prefs::SetInt(prefkeys::kSeenDialog, 1);
     ok = game.Load("Garbage");
+    ok = PlayOpening(game) && ok;
     game.Step(2);  // the controller's setup opens the input gate
     truck = Truck::instance.get();
     control = truck_run::Levers();

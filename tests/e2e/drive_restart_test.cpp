@@ -34,6 +34,7 @@
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "support/levers.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -126,6 +127,7 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
   auto game = std::make_unique<TestGame>(
       TestGame::Options{.seed = kSeed, .registerContent = RegisterContent, .dataDir = dataDir});
   ASSERT_TRUE(game->Load("Garbage"));
+  PlayOpening(*game);
   game->Step(2);
   ASSERT_TRUE(SceneReady());
 
@@ -133,10 +135,15 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
   // toward the next free one, so the gap counter moves during the drive.
   Prefs::SetInt(prefkeys::kTVEatenCount, 1);
   Prefs::SetInt(prefkeys::kTVSpawnGapCount, 0);
+  // ... and who has seen the hat dialog, so the drive goes on past the first midpoint.
+  Prefs::SetInt(prefkeys::kSeenHatDialog, 1);
   // Route 1, unlocked and travelled to the way the route buttons do it (finish, save, reload).
   LevelManager::instance->AttemptUpdateMaxLevel(kRoute);
+  const int loads = game->engine().sceneLoadCount();
   M::conG->PressedNextRouteButton(kRoute);
-  game->Step(3);
+  ASSERT_TRUE(game->StepUntil([&] { return game->engine().sceneLoadCount() > loads; }, 600))
+      << "the finish sequence ends in the reload";
+  ASSERT_TRUE(PlayOpening(*game)) << "route 1's opening, with its dialog";
   ASSERT_TRUE(SceneReady());
   ASSERT_EQ(LevelManager::instance->currentLevel, kRoute);
   ASSERT_EQ(M::conG->intersectionsCrossed, 0);
@@ -231,6 +238,7 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
   M::conG->RestartLevel();
   game->Step(3);
   ASSERT_FALSE(oldTruck) << "the scene was not reloaded";
+  ASSERT_TRUE(PlayOpening(*game));
   ASSERT_TRUE(SceneReady());
   ASSERT_TRUE(Files::Exists(savePath)) << "the restart did not save";
   EXPECT_EQ(M::conG->intersectionsCrossed, 0) << "intersections are counted per run";
@@ -249,6 +257,7 @@ TEST(StreetE2E, DriveTenBlocksCollectAndRestart) {
   game = std::make_unique<TestGame>(
       TestGame::Options{.seed = kSeed, .registerContent = RegisterContent, .dataDir = dataDir});
   ASSERT_TRUE(game->Load("Garbage"));
+  PlayOpening(*game);
   game->Step(2);
   ASSERT_TRUE(SceneReady());
   EXPECT_EQ(M::conG->intersectionsCrossed, 0);

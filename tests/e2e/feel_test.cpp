@@ -28,6 +28,7 @@
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/bin_grab.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
@@ -58,6 +59,7 @@ class Session {
       renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
     }
     ok = game.Load("Garbage");
+    PlayOpening(game);
     Seconds(0.05);  // the controller's setup opens the input gate
     truck = Truck::instance.get();
     ok = ok && truck && truck_run::Levers() && M::canInteract && M::conG &&

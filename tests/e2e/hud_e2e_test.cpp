@@ -19,6 +19,7 @@
 #include "street/frenzy_manager.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "support/levers.h"
 #include "truck/claw_joints.h"
 #include "truck/truck.h"
@@ -69,6 +70,7 @@ TEST(HudE2E, PlayerSeesCashFrenzyAndPopups) {
   TestGame game({.seed = 5, .registerContent = RegisterContent});
   game.engine().input().SetScreenSize(540, 960);
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   auto* watcher = game.scene().CreateObject("PopupWatcher")->AddComponent<PopupWatcher>();
   game.StepSeconds(1.2);
   ASSERT_TRUE(M::canInteract && UI_HUD::instance && CurrencyManager::instance &&

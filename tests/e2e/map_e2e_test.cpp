@@ -26,6 +26,7 @@
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/truck_menu.h"
 #include "ui/upgrade_menu_ui.h"
+#include "support/opening.h"
 
 namespace {
 // The first truck drives route 0 with its engine at level 2 in leopard paint; the player has
@@ -52,6 +53,8 @@ class MapE2E : public ::testing::Test {
     WaitForTheLevers();
   }
   void WaitForTheLevers() {
+    ASSERT_TRUE(PlayOpening(*game));
+    PassTutorial();  // the map button comes with the whole HUD
     game->StepSeconds(1.5);
     ASSERT_TRUE(M::canInteract) << "the truck waits with the levers live";
     map = game->scene().FindObjectOfType<PNL_Map>(true);

@@ -16,6 +16,7 @@
 #include "economy/customisation_manager.h"
 #include "engine/ui.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/truck.h"
 #include "truck/upgrade_manager.h"
 #include "ui/buttons.h"
@@ -32,6 +33,8 @@ class MenuE2E : public ::testing::Test {
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     ASSERT_TRUE(game->Load("Garbage"));
+    ASSERT_TRUE(PlayOpening(*game));
+    PassTutorial();
     game->StepSeconds(1.5);
     ASSERT_TRUE(M::canInteract) << "the truck waits with the levers live";
     menu = game->scene().FindObjectOfType<UpgradeMenuUI>(true);

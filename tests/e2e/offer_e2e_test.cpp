@@ -16,6 +16,7 @@
 #include "support/harness.h"
 #include "truck/truck.h"
 #include "ui/buttons.h"
+#include "support/opening.h"
 
 namespace {
 // A special bin of that prefab let fall into the hopper from above it.
@@ -34,6 +35,7 @@ TEST(OfferE2E, SpecialBinAsksAndPays) {
   SuperButton::cooldownEndTime = 0;
   TestGame game{{.registerContent = RegisterContent}};
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.StepSeconds(1.5);
   ASSERT_TRUE(M::canInteract && M::bon);
   AdQuestion& question = *M::bon;

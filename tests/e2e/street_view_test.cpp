@@ -19,6 +19,7 @@
 #include "street/sticker_manager.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "support/levers.h"
 #include "truck/claw_joints.h"
 #include "truck/lever_control.h"
@@ -47,11 +48,13 @@ class PlayView : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(game.Load("Garbage"));
+    PlayOpening(game);
     game.Step(2);
     truck = Truck::instance.get();
     control = truck_run::Levers();
     cam = Camera::main();
     ASSERT_TRUE(truck && control && cam && M::canInteract);
+    { auto p = cam->transform().position(); auto t = truck->transform().position(); auto e = cam->transform().eulerAngles(); printf("CAMDBG %f %f %f  truck %f %f %f  eul %f %f %f\n", p.x,p.y,p.z,t.x,t.y,t.z,e.x,e.y,e.z); }
   }
   // Where a world point shows, 0..1 across and up the view.
   Vector3 Seen(const Vector3& world) const { return cam->WorldToViewportPoint(world); }
@@ -145,6 +148,7 @@ class TutorialStart : public ::testing::TestWithParam<uint64_t> {};
 TEST_P(TutorialStart, TheFirstBinsComeEveryFewSecondsOfDriving) {
   TestGame game({.seed = GetParam(), .registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step(2);
   ASSERT_TRUE(M::conG && M::conG->tutorial) << "a fresh save starts the tutorial";
   const float startX = Truck::instance->arm->ClawTransform->position().x;

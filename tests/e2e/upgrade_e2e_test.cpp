@@ -32,6 +32,7 @@
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "support/levers.h"
 #include "truck/auto_pilot.h"
 #include "truck/bin_grab.h"
@@ -180,6 +181,7 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
   auto game = std::make_unique<TestGame>(
       TestGame::Options{.seed = kSeed, .registerContent = RegisterContent, .dataDir = dataDir});
   ASSERT_TRUE(game->Load("Garbage"));
+  PlayOpening(*game);
   game->Step(2);
   ASSERT_TRUE(SceneReady());
   ASSERT_EQ(Upgrades().upgrades.size(), 9u) << "every type has its asset";
@@ -475,6 +477,7 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
   game = std::make_unique<TestGame>(
       TestGame::Options{.seed = kSeed, .registerContent = RegisterContent, .dataDir = dataDir});
   ASSERT_TRUE(game->Load("Garbage"));
+  PlayOpening(*game);
   game->Step(2);
   ASSERT_TRUE(SceneReady());
   Player again(*game);

@@ -17,6 +17,7 @@
 #include "engine/json.h"
 #include "persistence/save_handler.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/truck.h"
 
 namespace {
@@ -55,6 +56,7 @@ class Cosmetics : public ::testing::Test {
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     ASSERT_TRUE(game->Load("Garbage"));
+    PlayOpening(*game);
     game->Step(2);
     ASSERT_TRUE(CustomisationManager::instance && CurrencyManager::instance &&
                 LevelManager::instance && Truck::instance);

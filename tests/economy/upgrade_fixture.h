@@ -15,6 +15,7 @@
 #include "core/level_manager.h"
 #include "economy/currency_manager.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/upgrade_manager.h"
 
 class UpgradeStreet : public ::testing::Test {
@@ -49,6 +50,7 @@ class UpgradeStreet : public ::testing::Test {
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     ASSERT_TRUE(game->Load("Garbage"));
+    PlayOpening(*game);
     game->Step(2);
     ASSERT_TRUE(UpgradeManager::instance && CurrencyManager::instance && LevelManager::instance);
   }

@@ -25,6 +25,8 @@
 #include "ui/hud.h"
 #include "ui/panel.h"
 #include "ui/popup_manager.h"
+#include "engine/time.h"
+#include "support/opening.h"
 
 namespace {
 class StreetOffers : public ::testing::Test {
@@ -35,6 +37,8 @@ class StreetOffers : public ::testing::Test {
     game = std::make_unique<TestGame>(TestGame::Options{.registerContent = RegisterContent});
     if (before) before();
     ASSERT_TRUE(game->Load("Garbage"));
+    loadedAt = Time::time();
+    PlayOpening(*game);
     game->StepSeconds(1.5);
     ASSERT_TRUE(M::canInteract && M::bon && M::ad);
     menu = dynamic_cast<PrizeMenu*>(UIManager::PopupManager()->PrizeMenu());
@@ -49,6 +53,7 @@ class StreetOffers : public ::testing::Test {
       if (!c->OwnsHat(hat.id)) c->unlockedHats.push_back(hat.id);
   }
   std::unique_ptr<TestGame> game;
+  double loadedAt = 0;  // game time at the street's load
   PrizeMenu* menu = nullptr;
 };
 
@@ -208,8 +213,8 @@ TEST_F(StreetOffers, TheCashButtonComesBackOnItsCountdown) {
     });
     DebugControl::ClearOverrides();
     UI_HUD* hud = UI_HUD::instance.get();
-    // 1.5 s have passed since the scene started.
-    game->StepSeconds(c.readyAfter - 1.5 - 0.2);
+    // The opening and 1.5 s have passed since the scene started.
+    game->StepSeconds(c.readyAfter - (Time::time() - loadedAt) - 0.2);
     EXPECT_FALSE(hud->cashIcon->activeSelf());
     EXPECT_FALSE(hud->cashRewardButton->interactable);
     game->StepSeconds(0.4);

@@ -33,6 +33,8 @@
 #include "rewards/ad_question.h"
 #include "localisation/loc_manager.h"
 #include "support/harness.h"
+#include "story/ftue.h"
+#include "support/opening.h"
 #include "truck/truck.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
@@ -99,14 +101,21 @@ Verdict Compare(const Picture& shot, const Picture& ref, const std::string& diff
 
 class Screens : public ::testing::Test {
  protected:
+  // A player past the tutorial, the levers live and the whole HUD up.
   void SetUp() override {
+    Launch();
+    ASSERT_TRUE(PlayOpening(game_));
+    PassTutorial();
+    game_.StepSeconds(1.5);
+    ASSERT_TRUE(M::conG && M::canInteract && CurrencyManager::instance);
+  }
+  // The street of a new player, right at the start of the opening.
+  void Launch() {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     renderer_ = game_.engine().AddService(
         CreateWindowRenderer({.width = kWidth, .height = kHeight, .msaaSamples = 0}));
     ASSERT_NE(renderer_, nullptr) << "no GL window on the offscreen driver";
     ASSERT_TRUE(game_.Load("Garbage"));
-    game_.StepSeconds(1.5);
-    ASSERT_TRUE(M::conG && M::canInteract && CurrencyManager::instance);
   }
 
   // Renders one frame and compares it with references/<name>.png.
@@ -326,5 +335,29 @@ TEST_F(Screens, PauseScreenThai) {
   M::conG->Pause();
   game_.StepSeconds(0.3);
   Check("PauseScreenThai");
+// A new player's first look: the opening's dialog over the street, then the first hint.
+class StoryScreens : public Screens {
+ protected:
+  void SetUp() override { Launch(); }
+};
+
+TEST_F(StoryScreens, Opening) {
+  ASSERT_TRUE(game_.StepUntil([&] { return opening::ShownDialog(game_) != nullptr; }, 600));
+  Dialog& dialog = *opening::ShownDialog(game_);
+  ASSERT_TRUE(game_.StepUntil([&] { return !dialog.playingText; }, 600));
+  Check("Opening");
+}
+
+TEST_F(StoryScreens, TutorialHint) {
+  ASSERT_TRUE(PlayOpening(game_));
+  ASSERT_TRUE(game_.StepUntil(
+      [] {
+        const FTUEManager* ftue = FTUEManager::instance.get();
+        return ftue && ftue->currentSection &&
+               ftue->currentSection->sectionType == FTUESections::Drive;
+      },
+      600));
+  game_.StepSeconds(0.5);  // the hint has popped in
+  Check("TutorialHint");
 }
 }  // namespace

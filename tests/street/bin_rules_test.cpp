@@ -24,10 +24,12 @@ TEST(BinRules, LiftableKindsFollowTheClawLevelAndTheMagnet) {
 #include "control/control_garbage.h"
 #include "core/registry.h"
 #include "support/harness.h"
+#include "support/opening.h"
 
 TEST(BinRules, TheGeneratedStreetHasTheUnupgradedClawsLiftableBins) {
   TestGame game({.seed = 3, .registerContent = RegisterContent});
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step(2);
   ASSERT_TRUE(M::conG);
   int liftable = 0, checked = 0;

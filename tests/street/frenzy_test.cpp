@@ -22,6 +22,7 @@
 #include "street/perfect_timing_bar.h"
 #include "street/trash.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "support/levers.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
@@ -41,6 +42,7 @@ class FrenzyStreet {
     std::string error;
     if (bonus) ok = DebugControl::AddOverride("bonusLevel", bonus, error);
     ok = game.Load("Garbage") && ok;
+    PlayOpening(game);
     game.StepSeconds(1.2);
     DebugControl::ClearOverrides();
     ok = ok && M::conG && CurrencyManager::instance && frenzy() && LevelManager::instance;
@@ -177,8 +179,11 @@ TEST(Frenzy, MeterFillsOnlyDuringAFrenzyAndWhenFullStartsTheBonusLevel) {
   EXPECT_TRUE(M::canInteract) << "the player keeps the levers until 1.1 s have passed";
   EXPECT_EQ(Prefs::GetInt("BonusLevelOn", 0), 0);
   street.game.StepSeconds(0.2);
-  // No warp sequence in the scene: the bonus level loads at once.
-  street.game.Step(2);
+  EXPECT_FALSE(M::canInteract) << "the warp owns the screen";
+  // The warp takes 4 s, then the bonus level loads.
+  street.game.StepSeconds(3.8);
+  EXPECT_EQ(street.game.engine().sceneLoadCount(), loads);
+  street.game.StepSeconds(0.4);
   EXPECT_EQ(street.game.engine().sceneLoadCount(), loads + 1);
   ASSERT_TRUE(M::conG);
   EXPECT_EQ(M::conG->bonusLevel, BonusLevel::Balls);

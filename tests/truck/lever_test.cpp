@@ -10,6 +10,7 @@
 #include "engine/camera.h"
 #include "engine/physics.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
@@ -26,6 +27,7 @@ class LeverTest : public ::testing::Test {
 
   void SetUp() override {
     ASSERT_TRUE(game.Load("Garbage"));
+    PlayOpening(game);
     game.Step(2);  // the controller's setup runs on the first frame and opens the gate
     control = truck_run::Levers();
     truck = Truck::instance.get();

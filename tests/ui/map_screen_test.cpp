@@ -20,6 +20,7 @@
 #include "ui/hud.h"
 #include "ui/map_ui.h"
 #include "ui/truck_menu.h"
+#include "support/opening.h"
 
 namespace {
 class MapScreen : public ::testing::Test {
@@ -27,7 +28,9 @@ class MapScreen : public ::testing::Test {
   void SetUp() override {
     SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
     ASSERT_TRUE(game.Load("Garbage"));
-    game.StepSeconds(1.2);  // past the opening, the levers live
+    ASSERT_TRUE(PlayOpening(game));
+    PassTutorial();  // the map button comes with the whole HUD
+    game.StepSeconds(1.2);
     ASSERT_TRUE(M::conG && M::canInteract);
     map = game.scene().FindObjectOfType<PNL_Map>(true);
     trucks = game.scene().FindObjectOfType<TruckMenu>(true);

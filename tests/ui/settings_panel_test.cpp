@@ -18,6 +18,7 @@
 #include "support/harness.h"
 #include "ui/buttons.h"
 #include "ui/settings_panel.h"
+#include "support/opening.h"
 
 namespace {
 
@@ -30,6 +31,7 @@ class PauseSettings : public ::testing::Test {
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     game->engine().AddService(CreateNullRenderer());
     ASSERT_TRUE(game->Load("Garbage"));
+    ASSERT_TRUE(PlayOpening(*game));
     game->StepSeconds(1.5);
   }
   void Tap(const char* path) {

@@ -11,6 +11,7 @@
 #include "economy/customisation_manager.h"
 #include "engine/ui.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/truck.h"
 #include "ui/truck_cosmetic_ui.h"
 
@@ -19,6 +20,7 @@ class CosmeticCells : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(game.Load("Garbage"));
+    PlayOpening(game);
     game.Step(2);
     ASSERT_TRUE(CustomisationManager::instance);
     RectTransform* canvas = CreateUIObject(game.scene(), "TestCanvas", nullptr);

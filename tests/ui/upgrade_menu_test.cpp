@@ -17,6 +17,7 @@
 #include "engine/ui.h"
 #include "localisation/loc_manager.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/upgrade_manager.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
@@ -35,6 +36,8 @@ class UpgradeMenu : public ::testing::Test {
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     ASSERT_TRUE(game->Load("Garbage"));
+    ASSERT_TRUE(PlayOpening(*game));
+    PassTutorial();
     game->StepSeconds(1.2);  // past the opening, the levers live
     menu_ = game->scene().FindObjectOfType<UpgradeMenuUI>(true);
     ASSERT_TRUE(menu_ && M::conG);

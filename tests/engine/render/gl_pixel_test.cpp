@@ -14,6 +14,7 @@
 #include "engine/render.h"
 #include "engine/window.h"
 #include "support/harness.h"
+#include "support/opening.h"
 
 namespace {
 struct Image {
@@ -136,6 +137,7 @@ TEST(GlLeverPanel, AnObjectBetweenTheCameraAndTheLeversNeverCoversThem) {
   RenderService* renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
   ASSERT_NE(renderer, nullptr) << "no GL window on the offscreen driver";
   ASSERT_TRUE(game.Load("Garbage"));
+  PlayOpening(game);
   game.Step(2);
   Camera* cam = Camera::main();
   ASSERT_NE(cam, nullptr);
