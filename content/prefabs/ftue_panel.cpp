@@ -19,21 +19,10 @@
 using namespace hud_style;
 
 namespace {
+using Tamsor::LocIDs;
+
 constexpr Color kHintCard{0.99f, 0.97f, 0.90f, 0.96f};
 constexpr Color kHintInk{0.12f, 0.14f, 0.13f, 1};
-
-// The hints' texts, English until the string table carries them (keys in the comments).
-constexpr const char* kDriveHint = "Push the green lever up to drive";             // FTUE_Drive
-constexpr const char* kLowerHint = "Pull the yellow lever down to lower the arm";  // FTUE_Lower
-constexpr const char* kClawHint = "The red lever shuts and opens the claw";        // FTUE_Claw
-constexpr const char* kCollectHint =
-    "Shut the claw on a bin, lift it over the truck and tip it in!";          // FTUE_Collect
-constexpr const char* kUpgradeMenuHint = "Tap Upgrade to spend your cash";    // FTUE_UpgradeMenu
-constexpr const char* kAdvanceHint = "Tap a price to buy a step";             // FTUE_Advance
-constexpr const char* kUpgradeHint = "Keep buying steps to raise the level";  // FTUE_Upgrade
-constexpr const char* kMenuHintText =
-    "Each step you buy fills a bar. A full bar is a new level!";  // MiniFTUE_Workshop
-constexpr const char* kMenuHintButton = "OK";                     // MiniFTUE_OK
 
 // A bouncing arrow above a lever handle (a world object) or a HUD widget, kept there every
 // frame: the levers' places on the screen follow the window's shape.
@@ -105,7 +94,7 @@ void AnimateSection(GameObject& section) {
 }
 
 // A hint card with its text, at `at` of the screen (anchor), `position` from there.
-RectTransform* HintCard(Scene& scene, Transform& section, const char* text, Vector2 anchor,
+RectTransform* HintCard(Scene& scene, Transform& section, LocIDs text, Vector2 anchor,
                         Vector2 position) {
   RectTransform* card = CreateUIObject(
       scene, "Card", &section,
@@ -114,8 +103,9 @@ RectTransform* HintCard(Scene& scene, Transform& section, const char* text, Vect
   RectTransform* box = CreateUIObject(scene, "Text", &card->transform());
   box->Stretch();
   box->SetSizeDelta({-70, -40});
-  Text* label = ui_pieces::StretchedLabel(scene, "Label", box->transform(), text, 60, kHintInk,
+  Text* label = ui_pieces::StretchedLabel(scene, "Label", box->transform(), "", 60, kHintInk,
                                           TextAnchor::MiddleCenter);
+  ui_pieces::Localise(label->gameObject(), text);
   label->style.wrap = true;
   label->style.bestFit = true;
   label->style.minSize = 30;
@@ -136,7 +126,7 @@ HintPointer* Arrow(Scene& scene, Transform& section, const Color& color, Vector2
 struct SectionDef {
   FTUESections type;
   FTUESections next;
-  const char* text;
+  LocIDs text;
   Vector2 anchor;    // of the card on the screen
   Vector2 position;  // from the anchor, canvas units
 };
@@ -188,8 +178,9 @@ void AddMenuHint(Scene& scene) {
   RectTransform* body = CreateUIObject(
       scene, "Text", &hint->transform(),
       {.anchorMin = {0, 0}, .anchorMax = {1, 1}, .position = {-95, 0}, .size = {-230, -24}});
-  Text* text = ui_pieces::StretchedLabel(scene, "Label", body->transform(), kMenuHintText, 40,
-                                         kHintInk, TextAnchor::MiddleLeft);
+  Text* text = ui_pieces::StretchedLabel(scene, "Label", body->transform(), "", 40, kHintInk,
+                                         TextAnchor::MiddleLeft);
+  ui_pieces::Localise(text->gameObject(), LocIDs::MiniFTUE_Workshop);
   text->style.wrap = true;
   text->style.bestFit = true;
   text->style.minSize = 24;
@@ -204,8 +195,9 @@ void AddMenuHint(Scene& scene) {
   face->sprite = Sprites::RoundedRect(36);
   face->type = Image::Type::Sliced;
   face->color = kButton;
-  ui_pieces::StretchedLabel(scene, "Text", ok->transform(), kMenuHintButton, 46, kText,
-                            TextAnchor::MiddleCenter);
+  Text* okText = ui_pieces::StretchedLabel(scene, "Text", ok->transform(), "", 46, kText,
+                                           TextAnchor::MiddleCenter);
+  ui_pieces::Localise(okText->gameObject(), LocIDs::MiniFTUE_OK);
   auto* mini = menu->AddComponent<MiniFTUE>();
   mini->ftueHierarchy = &screens->gameObject();
   mini->ftues = {&hint->gameObject()};
@@ -242,13 +234,13 @@ void BuildFTUEPanel(Scene& scene) {
   const Vector2 middle{0.5f, 0.5f};
   const Vector2 top{0.5f, 1};
   FTUESECTION* drive = Section(
-      scene, *howToPlay, {FTUESections::Drive, FTUESections::Lower, kDriveHint, top, {0, -600}});
+      scene, *howToPlay, {FTUESections::Drive, FTUESections::Lower, LocIDs::FTUE_Drive, top, {0, -600}});
   FTUESECTION* lower = Section(
-      scene, *howToPlay, {FTUESections::Lower, FTUESections::Claw, kLowerHint, top, {0, -600}});
+      scene, *howToPlay, {FTUESections::Lower, FTUESections::Claw, LocIDs::FTUE_Lower, top, {0, -600}});
   FTUESECTION* claw = Section(
-      scene, *howToPlay, {FTUESections::Claw, FTUESections::Collect, kClawHint, top, {0, -600}});
+      scene, *howToPlay, {FTUESections::Claw, FTUESections::Collect, LocIDs::FTUE_Claw, top, {0, -600}});
   Section(scene, *howToPlay,
-          {FTUESections::Collect, FTUESections::None, kCollectHint, top, {0, -600}});
+          {FTUESections::Collect, FTUESections::None, LocIDs::FTUE_Collect, top, {0, -600}});
   Arrow(scene, drive->transform(), {0.2f, 0.75f, 0.3f, 1}, {0, 190})->worldTarget =
       Lever(scene, "LeverDrive");
   Arrow(scene, lower->transform(), {0.95f, 0.75f, 0.15f, 1}, {0, 190})->worldTarget =
@@ -259,11 +251,11 @@ void BuildFTUEPanel(Scene& scene) {
   FTUECHAPTER* upgrading = Chapter(scene, p, FTUEChapters::Upgrading, FTUESections::UpgradeMenu);
   FTUESECTION* menu = Section(
       scene, *upgrading,
-      {FTUESections::UpgradeMenu, FTUESections::Advance, kUpgradeMenuHint, middle, {0, 200}});
+      {FTUESections::UpgradeMenu, FTUESections::Advance, LocIDs::FTUE_UpgradeMenu, middle, {0, 200}});
   Section(scene, *upgrading,
-          {FTUESections::Advance, FTUESections::Upgrade, kAdvanceHint, top, {0, -110}});
+          {FTUESections::Advance, FTUESections::Upgrade, LocIDs::FTUE_Advance, top, {0, -110}});
   Section(scene, *upgrading,
-          {FTUESections::Upgrade, FTUESections::None, kUpgradeHint, top, {0, -110}});
+          {FTUESections::Upgrade, FTUESections::None, LocIDs::FTUE_Upgrade, top, {0, -110}});
   HintPointer* toButton = Arrow(scene, menu->transform(), kAccent, {0, -130});
   if (UI_HUD* hud = canvas->GetComponentInChildren<UI_HUD>(true); hud && hud->UpgradeButton)
     toButton->uiTarget = hud->UpgradeButton->GetComponent<RectTransform>();

@@ -17,6 +17,7 @@
 #include "localisation/loc_labels.h"
 #include "localisation/loc_manager.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
 #include "ui/map_ui.h"
@@ -57,7 +58,9 @@ class LocE2E : public ::testing::Test {
     game = std::make_unique<TestGame>(TestGame::Options{.registerContent = RegisterContent});
     game->engine().prefs().SetInt("CurrentLanguage", static_cast<int>(language));
     ASSERT_TRUE(game->Load("Garbage"));
-    game->StepSeconds(1.5);
+    ASSERT_TRUE(PlayOpening(*game));
+    PassTutorial();
+    game->StepSeconds(0.5);
     ASSERT_TRUE(M::canInteract);
     loc = LocManager::Get();
     ASSERT_TRUE(loc);

@@ -335,6 +335,8 @@ TEST_F(Screens, PauseScreenThai) {
   M::conG->Pause();
   game_.StepSeconds(0.3);
   Check("PauseScreenThai");
+}
+
 // A new player's first look: the opening's dialog over the street, then the first hint.
 class StoryScreens : public Screens {
  protected:
