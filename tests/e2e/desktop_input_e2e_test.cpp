@@ -10,13 +10,17 @@
 #include "content/content.h"
 #include "control/control_garbage.h"
 #include "core/registry.h"
+#include "debug/debug_control.h"
 #include "economy/currency_manager.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/time.h"
+#include "story/cutscene_control.h"
 #include "street/bin.h"
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/claw_joints.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
@@ -32,8 +36,13 @@ constexpr float kPiecePay = 5;
 class KeyboardStreet {
  public:
   KeyboardStreet() {
+    // A player past the tutorial who has seen this route's opening, so no dialog waits for a
+    // tap and the keys alone play.
+    std::string error;
+    DebugControl::AddOverride("neverShowTutorial", "true", error);
+    Prefs::SetInt(prefkeys::kSeenDialog, 1);
     ok = game.Load("Garbage");
-    game.StepUntil([] { return M::canInteract; }, 120);
+    ok = PlayOpening(game) && ok;
     truck = Truck::instance.get();
     control = truck_run::Levers();
     ok = ok && truck && control && M::canInteract && CurrencyManager::instance;

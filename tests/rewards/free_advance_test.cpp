@@ -15,6 +15,7 @@
 #include "rewards/ad_advance_control.h"
 #include "engine/ui.h"
 #include "support/harness.h"
+#include "support/opening.h"
 #include "truck/upgrade_manager.h"
 #include "ui/buttons.h"
 #include "ui/hud.h"
@@ -28,6 +29,8 @@ class FreeAdvance : public ::testing::Test {
     SuperButton::cooldownEndTime = 0;
     game = std::make_unique<TestGame>(TestGame::Options{.registerContent = RegisterContent});
     ASSERT_TRUE(game->Load("Garbage"));
+    ASSERT_TRUE(PlayOpening(*game));
+    PassTutorial();
     game->StepSeconds(1.0);
     control = AdAdvanceControl::instance.get();
     ASSERT_TRUE(control && UpgradeManager::instance && CurrencyManager::instance);
