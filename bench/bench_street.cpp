@@ -19,9 +19,12 @@
 #include "economy/currency_manager.h"
 #include "engine/camera.h"
 #include "engine/engine.h"
+#include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/prefs.h"
 #include "engine/render.h"
 #include "persistence/save_handler.h"
+#include "story/cutscene_control.h"
 #include "street/frenzy_manager.h"
 #include "truck/lever.h"
 #include "truck/lever_control.h"
@@ -39,8 +42,14 @@ struct StreetRun {
     if (bonusLevel) DebugControl::AddOverride("bonusLevel", bonusLevel, error);
     RegisterContent(engine);
     engine.AddService(CreateNullRenderer());
+    // A returning player past the tutorial who has seen this route's opening: the runs measure
+    // play, not a new player's cutscene, which leaves the levers shut.
+    DebugControl::AddOverride("neverShowTutorial", "true", error);
+    Prefs::SetInt(prefkeys::kSeenDialog, 1);
     engine.LoadSceneNow("Garbage");
-    for (int i = 0; i < 2; ++i) engine.Frame(kFrame);
+    for (int i = 0; i < 2 || (!M::canInteract && i < 1200); ++i) engine.Frame(kFrame);
+    if (!M::canInteract)
+      LogError("bench_street: the levers never opened; the run measures nothing");
   }
   static EngineConfig Config() {
     EngineConfig c;
