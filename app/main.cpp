@@ -138,7 +138,10 @@ int main(int argc, char** argv) {
       return 1;
     }
     renderer = engine.AddService(std::move(window));
-    engine.AddService(std::make_unique<HapticsService>(GameControllerRumble()));
+    std::unique_ptr<GamepadService> gamepads = CreateGamepadService();
+    RumbleDeviceFinder rumble = gamepads ? gamepads->RumbleFinder() : RumbleDeviceFinder{};
+    if (gamepads) engine.AddService(std::move(gamepads));
+    engine.AddService(std::make_unique<HapticsService>(std::move(rumble)));
     Time::SetTargetFrameRate(60);
   }
   // A stale file must not pass for this run's screenshot.

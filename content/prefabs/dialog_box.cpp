@@ -106,6 +106,8 @@ Dialog* BuildDialogBox(Scene& scene) {
   auto* shade = tapArea->gameObject().AddComponent<Image>();
   shade->color = {0, 0, 0, 0.18f};
   auto* tap = tapArea->gameObject().AddComponent<Button>();
+  // Return, Space or a controller's A read on as a tap does.
+  root->gameObject().AddComponent<FocusScope>()->firstSelected = tap;
 
   RectTransform* card = CreateUIObject(scene, "Card", &root->transform(),
                                        {.anchorMin = {0, 0},

@@ -115,6 +115,14 @@ ReadyNotifier* Badge(Scene& scene, ButtonParts& b) {
   return notifier;
 }
 
+// A key and a controller button that press the button as a tap would.
+void AddShortcut(ButtonParts& b, KeyCode key, GamepadButton pad) {
+  auto* shortcut = b.root->gameObject().AddComponent<ShortcutButton>();
+  shortcut->superButton = b.button;
+  shortcut->key = key;
+  shortcut->gamepadButton = pad;
+}
+
 }  // namespace
 
 std::shared_ptr<AnimationClip> ScaleClip(const char* name, AnimationCurve curve, float length) {
@@ -142,9 +150,12 @@ void AddPauseButton(Scene& scene, Transform& hud, UI_HUD& ui) {
   b.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui)] {
     if (h) h->Pause();
   });
-  // Escape (and a phone's back key) pauses; the pause screen takes the key while it is shown.
+  // Escape (and a phone's back key, a controller's B or Start) pauses; the pause screen takes the
+  // key while it is shown.
   GameObject* key = scene.CreateObject("BackKey", &b.root->transform());
-  key->AddComponent<AndroidBackButton>()->superButton = b.button;
+  auto* back = key->AddComponent<AndroidBackButton>();
+  back->superButton = b.button;
+  back->alsoOnStart = true;
 }
 
 // The upgrade and map buttons down the right edge, each with its badge.
@@ -169,6 +180,7 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
   up.button->onAnimFinish.Connect([h = Ref<UI_HUD>(&ui)] {
     if (h) h->UpgradePressed();
   });
+  AddShortcut(up, KeyCode::E, GamepadButton::Y);
   // The states the controller and the cutscenes play: in, resting, away.
   auto* anim = up.root->gameObject().AddComponent<Animator>();
   anim->AddState("UBIdle", ScaleClip("UBIdle", AnimationCurve::Constant(1), 0));
@@ -191,6 +203,7 @@ void AddMenuButtons(Scene& scene, Transform& hud, UI_HUD& ui) {
   map.button->onAnimFinish.Connect([opener = Ref<MapButton>(opener)] {
     if (opener) opener->OnPressed();
   });
+  AddShortcut(map, KeyCode::M, GamepadButton::X);
 }
 
 // Claw, magnet and auto down the left edge; the upgrades show them once they are bought.
@@ -422,6 +435,16 @@ void AddLanguageChooser(Scene& scene, Transform& card) {
   });
 }
 
+// The keys and a controller work the pause screen's buttons; the focus starts on the resume
+// hint, which Return or A presses (a finger's tap on it falls through to the dimmed screen).
+void AddPauseFocus(RectTransform& root, RectTransform& hint, SuperButton& resume) {
+  auto* resumeKey = hint.gameObject().AddComponent<Button>();
+  resumeKey->onClick.Connect([r = Ref<SuperButton>(&resume)] {
+    if (r) r->OnClick();
+  });
+  root.gameObject().AddComponent<FocusScope>()->firstSelected = resumeKey;
+}
+
 GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   RectTransform* root = CreateUIObject(scene, "PauseScreen", nullptr);
   auto* canvas = root->gameObject().AddComponent<Canvas>();
@@ -459,13 +482,14 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   Paint(hint->gameObject(), kButton, 40);
   Label(scene, "Text", hint->transform(), Tamsor::LocIDs::Pause_Resume, 60);
   AddSettingsRows(scene, card->transform());
+  AddPauseFocus(*root, *hint, *resume);
 
   resume->onAnimFinish.Connect([] {
     if (ControlGarbage* control = M::conG.get()) control->Unpause();
   });
-  scene.CreateObject("BackKey", &root->transform())
-      ->AddComponent<AndroidBackButton>()
-      ->superButton = resume;
+  auto* back = scene.CreateObject("BackKey", &root->transform())->AddComponent<AndroidBackButton>();
+  back->superButton = resume;
+  back->alsoOnStart = true;
   return &root->gameObject();
 }
 

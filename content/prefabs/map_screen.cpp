@@ -351,6 +351,7 @@ void BuildMap(Scene& scene, Transform& canvas, TruckMenu& truckMenu) {
   close.button->onAnimFinish.Connect([self] {
     if (PNL_Map* m = self.get()) m->Close();
   });
+  root->gameObject().AddComponent<FocusScope>()->cancelButton = close.button;
   // The balance, so the prices on the page read against it.
   Image* cash =
       Plate(scene, "Cash", c, {.position = {-350, 815}, .size = {250, 84}}, {0, 0, 0, 0.35f}, 42);
@@ -486,6 +487,7 @@ TruckMenu* BuildTruckMenu(Scene& scene, Transform& canvas) {
   close.button->onAnimFinish.Connect([self] {
     if (TruckMenu* m = self.get()) m->CloseTruckMenu();
   });
+  content->gameObject().AddComponent<FocusScope>()->cancelButton = close.button;
   for (int i = 0; i < 3; ++i) BuildTruckRow(scene, c, i, 480 - i * 480.f);
   Label(scene, "Hint", c, {.position = {0, -790}, .size = {900, 60}}, LocIDs::Trucks_Hint, 32,
         {0.75f, 0.80f, 0.92f, 1});

@@ -352,6 +352,8 @@ void AddPopups(Scene& scene) {
   // The dim takes every touch, so nothing below answers while a popup is up.
   RectTransform* dim = Box(scene, "Dim", panelRect->transform(), {}, kDim, 0, true);
   dim->Stretch();
+  // The keys and a controller work the window shown; each window's back key is its own.
+  panelRect->gameObject().AddComponent<FocusScope>();
 
   Transform& p = panelRect->transform();
   AddChestWindow(scene, p, *layer);

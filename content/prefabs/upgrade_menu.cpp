@@ -257,9 +257,12 @@ GameObject* BuildUpgradeMenu(Scene& scene) {
   close->type = Image::Type::Simple;
   Label(scene, "X", close->transform(), {.size = {110, 110}}, "X", 60, {1, 1, 1, 1});
   Ref<UpgradeMenuUI> self = menu;
-  close->gameObject().AddComponent<Button>()->onClick.Connect([self] {
+  auto* closeButton = close->gameObject().AddComponent<Button>();
+  closeButton->onClick.Connect([self] {
     if (UpgradeMenuUI* m = self.get()) m->ClosePressed();
   });
+  // The keys and a controller work the menu; Escape or B closes it.
+  root->gameObject().AddComponent<FocusScope>()->cancelButton = closeButton;
   // A panel of the HUD's canvas: its "On" builds the menu afresh.
   auto* panel = root->gameObject().AddComponent<Panel>();
   panel->id = PanelID::UpgradeMenu;

@@ -1,6 +1,7 @@
 #include "engine/input.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/engine.h"
 #include "engine/log.h"
@@ -9,9 +10,21 @@ InputService& InputService::Get() {
   return Engine::Require().input();
 }
 
+namespace {
+// A resting stick rarely reads exactly 0: a fifth of the travel reads as rest. Triggers rest
+// closer to 0.
+constexpr float kStickDeadZone = 0.2f;
+constexpr float kTriggerDeadZone = 0.08f;
+
+bool IsTrigger(GamepadAxis a) {
+  return a == GamepadAxis::LeftTrigger || a == GamepadAxis::RightTrigger;
+}
+}  // namespace
+
 void InputService::FingerDown(int id, Vector2 p) {
   // A real touch screen exists: the mouse stops standing in for a finger.
   mouseAsTouch_ = false;
+  touchedLast_ = true;
   pendingFingers_.push_back({Event::Down, id, p});
 }
 void InputService::FingerMove(int id, Vector2 p) {
@@ -46,8 +59,41 @@ void InputService::Key(KeyCode k, bool down) {
   const int i = Index(k);
   if (i < 0) return;
   if (down && !pendingKeys_[i]) keyPressedSince_[i] = true;
+  if (down) touchedLast_ = false;
   if (!down && pendingKeys_[i]) keyReleasedSince_[i] = true;
   pendingKeys_[i] = down;
+}
+
+void InputService::GamepadAxisMoved(GamepadAxis a, float value) {
+  const int i = static_cast<int>(a);
+  if (i < 0 || i >= kPadAxes) return;
+  padAxes_[i] = Math::Clamp(value, IsTrigger(a) ? 0.0f : -1.0f, 1.0f);
+  if (gamepadAxis(a) != 0) touchedLast_ = false;
+}
+
+void InputService::GamepadButtonChanged(GamepadButton b, bool down) {
+  const int i = PadIndex(b);
+  if (i < 0) return;
+  if (down && !pendingPad_[i]) padPressedSince_[i] = true;
+  if (!down && pendingPad_[i]) padReleasedSince_[i] = true;
+  if (down) touchedLast_ = false;
+  pendingPad_[i] = down;
+}
+
+void InputService::SetGamepadCount(int count) {
+  gamepadCount_ = std::max(0, count);
+  if (gamepadCount_ > 0) return;
+  for (int i = 0; i < kPadButtons; ++i) GamepadButtonChanged(static_cast<GamepadButton>(i), false);
+  std::fill(std::begin(padAxes_), std::end(padAxes_), 0.0f);
+}
+
+float InputService::gamepadAxis(GamepadAxis a) const {
+  const int i = static_cast<int>(a);
+  if (i < 0 || i >= kPadAxes) return 0;
+  const float dead = IsTrigger(a) ? kTriggerDeadZone : kStickDeadZone;
+  const float v = padAxes_[i];
+  if (std::abs(v) <= dead) return 0;
+  return std::copysign((std::abs(v) - dead) / (1 - dead), v);
 }
 
 void InputService::SetScreenSize(int width, int height, float dpi) {
@@ -127,6 +173,12 @@ void InputService::BeginFrame() {
     keys_[i] = pendingKeys_[i] || keyPressedSince_[i];
     keyPressedSince_[i] = keyReleasedSince_[i] = false;
   }
+  for (int i = 0; i < kPadButtons; ++i) {
+    padDown_[i] = padPressedSince_[i];
+    padUp_[i] = padReleasedSince_[i];
+    pad_[i] = pendingPad_[i] || padPressedSince_[i];
+    padPressedSince_[i] = padReleasedSince_[i] = false;
+  }
 }
 
 bool InputService::anyKeyDown() const {
@@ -185,4 +237,22 @@ bool Input::GetKeyUp(KeyCode k) {
 }
 bool Input::anyKeyDown() {
   return InputService::Get().anyKeyDown();
+}
+float Input::GetGamepadAxis(GamepadAxis a) {
+  return InputService::Get().gamepadAxis(a);
+}
+bool Input::GetGamepadButton(GamepadButton b) {
+  return InputService::Get().gamepadButton(b);
+}
+bool Input::GetGamepadButtonDown(GamepadButton b) {
+  return InputService::Get().gamepadButtonDown(b);
+}
+bool Input::GetGamepadButtonUp(GamepadButton b) {
+  return InputService::Get().gamepadButtonUp(b);
+}
+bool Input::gamepadConnected() {
+  return InputService::Get().gamepadCount() > 0;
+}
+bool Input::touchedLast() {
+  return InputService::Get().touchedLast();
 }

@@ -9,6 +9,10 @@
 // - then Moved in frames where its position changed, Stationary otherwise;
 // - Ended (or Canceled) for exactly one frame after it lifted, then gone.
 // When no touch screen has been seen, the left mouse button acts as touch 0.
+//
+// Game controllers (any connected, read as one) report buttons with the same per-frame down/up
+// edges as keys, and axes as values: sticks -1..1 with y up, triggers 0..1, both reading 0 inside
+// a dead zone and rescaled outside it so a stick just past the dead zone reads just above 0.
 #pragma once
 
 #include <cstdint>
@@ -95,6 +99,28 @@ enum class KeyCode : int {
   Count = 320
 };
 
+// Game controller buttons and axes in SDL's layout, named after their place: A is the bottom face
+// button, B the right one, X the left one and Y the top one.
+enum class GamepadButton : int {
+  A,
+  B,
+  X,
+  Y,
+  Back,
+  Guide,
+  Start,
+  LeftStick,
+  RightStick,
+  LeftShoulder,
+  RightShoulder,
+  DpadUp,
+  DpadDown,
+  DpadLeft,
+  DpadRight,
+  Count
+};
+enum class GamepadAxis : int { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
+
 // The screen the game draws on, in pixels.
 struct Screen {
   static int width();
@@ -115,6 +141,12 @@ class InputService {
   void MouseButton(int button, bool down);  // 0 left, 1 right, 2 middle
   void MouseScroll(float delta);
   void Key(KeyCode key, bool down);
+  // A controller's axis: sticks -1..1 with y up, triggers 0..1, before the dead zone.
+  void GamepadAxisMoved(GamepadAxis axis, float value);
+  void GamepadButtonChanged(GamepadButton button, bool down);
+  // How many controllers are connected; at none, every button is let go and every axis centred,
+  // so an unplugged controller leaves nothing held.
+  void SetGamepadCount(int count);
   void SetScreenSize(int width, int height, float dpi = 96);
   // When true (the default until a real touch arrives), the left mouse button is touch 0.
   void SetMouseAsTouch(bool value) { mouseAsTouch_ = value; }
@@ -131,6 +163,17 @@ class InputService {
   bool keyDown(KeyCode k) const { return Index(k) >= 0 && keysDown_[Index(k)]; }
   bool keyUp(KeyCode k) const { return Index(k) >= 0 && keysUp_[Index(k)]; }
   bool anyKeyDown() const;
+  // An axis after the dead zone (see the header comment).
+  float gamepadAxis(GamepadAxis a) const;
+  bool gamepadButton(GamepadButton b) const { return PadIndex(b) >= 0 && pad_[PadIndex(b)]; }
+  bool gamepadButtonDown(GamepadButton b) const {
+    return PadIndex(b) >= 0 && padDown_[PadIndex(b)];
+  }
+  bool gamepadButtonUp(GamepadButton b) const { return PadIndex(b) >= 0 && padUp_[PadIndex(b)]; }
+  int gamepadCount() const { return gamepadCount_; }
+  // True when the latest press came from a touch screen rather than a key or a controller: the
+  // game shows its key hints and the menus' focus only while it is false.
+  bool touchedLast() const { return touchedLast_; }
   int screenWidth() const { return screenW_; }
   int screenHeight() const { return screenH_; }
   float dpi() const { return dpi_; }
@@ -142,6 +185,10 @@ class InputService {
   static int Index(KeyCode k) {
     const int i = static_cast<int>(k);
     return i > 0 && i < static_cast<int>(KeyCode::Count) ? i : -1;
+  }
+  static int PadIndex(GamepadButton b) {
+    const int i = static_cast<int>(b);
+    return i >= 0 && i < static_cast<int>(GamepadButton::Count) ? i : -1;
   }
   struct Event {
     enum Kind { Down, Move, Up, Cancel } kind;
@@ -164,7 +211,15 @@ class InputService {
   bool pendingKeys_[static_cast<int>(KeyCode::Count)] = {};
   bool keyPressedSince_[static_cast<int>(KeyCode::Count)] = {};
   bool keyReleasedSince_[static_cast<int>(KeyCode::Count)] = {};
+  static constexpr int kPadButtons = static_cast<int>(GamepadButton::Count);
+  static constexpr int kPadAxes = static_cast<int>(GamepadAxis::Count);
+  float padAxes_[kPadAxes] = {};
+  bool pad_[kPadButtons] = {}, padDown_[kPadButtons] = {}, padUp_[kPadButtons] = {};
+  bool pendingPad_[kPadButtons] = {}, padPressedSince_[kPadButtons] = {};
+  bool padReleasedSince_[kPadButtons] = {};
+  int gamepadCount_ = 0;
   bool mouseAsTouch_ = true;
+  bool touchedLast_ = false;
   int screenW_ = 1080, screenH_ = 1920;
   float dpi_ = 96;
 };
@@ -182,4 +237,10 @@ struct Input {
   static bool GetKeyDown(KeyCode key);
   static bool GetKeyUp(KeyCode key);
   static bool anyKeyDown();
+  static float GetGamepadAxis(GamepadAxis axis);
+  static bool GetGamepadButton(GamepadButton button);
+  static bool GetGamepadButtonDown(GamepadButton button);
+  static bool GetGamepadButtonUp(GamepadButton button);
+  static bool gamepadConnected();
+  static bool touchedLast();
 };

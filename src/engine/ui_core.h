@@ -25,7 +25,9 @@
 #include "engine/signal.h"
 
 class Canvas;
+class FocusScope;
 class Graphic;
+class Selectable;
 class UIService;
 
 // [SECTION] RectTransform
@@ -239,6 +241,12 @@ class UIService : public EngineService, public Overlay2DSource {
   // True while any finger is claimed by the UI.
   bool IsAnyPointerOverUI() const;
 
+  // Keyboard and controller focus (see FocusScope in ui_widgets.h).
+  FocusScope* focusScope() const;  // the scope holding focus, or null
+  Selectable* focused() const;
+  // Focuses `s` (it must be under the scope holding focus; otherwise nothing changes).
+  void SetFocus(Selectable* s);
+
   // Tweens run here (see tween.h).
   struct TweenRunner;
   TweenRunner& tweens();
@@ -255,6 +263,13 @@ class UIService : public EngineService, public Overlay2DSource {
   void ProcessTouches();
   void UpdatePointer(Pointer& p, const Touch& t);
   void ReleasePointer(Pointer& p, bool canceled);
+  friend class FocusScope;
+  void ProcessFocus();
+  void DrawFocus(DrawList2D& list);
+
+  std::vector<Ref<FocusScope>> scopes_;  // in the order they were enabled
+  Ref<Selectable> focused_;
+  Vector2 stickWas_{0, 0};  // the left stick's direction last frame, to step once per push
 
   std::vector<Ref<Canvas>> canvases_;
   std::vector<Pointer> pointers_;
@@ -268,4 +283,8 @@ UIService& EnsureUIService(Engine& engine);
 struct EventSystem {
   // The running engine's UI: did the UI take this finger's touch? fingerId -1: any finger.
   static bool IsPointerOverUI(int fingerId = -1);
+  // A menu holds the keyboard's and the controller's focus (a FocusScope is active).
+  static bool MenuHasFocus();
+  // No menu holds focus, or `object` is inside the one that does: its keys may act.
+  static bool InFocus(const GameObject& object);
 };

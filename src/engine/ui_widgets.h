@@ -1,4 +1,4 @@
-// UI widgets: Button, Toggle and ScrollRect.
+// UI widgets: Button, Toggle, ScrollRect and FocusScope.
 #pragma once
 
 #include "engine/ui_graphics.h"
@@ -22,6 +22,8 @@ class Selectable : public Component,
   // Its own flag and every canvas group above it.
   bool IsInteractable() const;
   bool isPressed() const { return pressed_; }
+  // What the keyboard's Return or a controller's A does to the focused selectable (FocusScope).
+  virtual void OnSubmit() {}
 
   void Awake() override;
   void Update() override;
@@ -45,6 +47,7 @@ class Button : public Selectable, public IPointerClickHandler {
   // overrides it.
   virtual void Press() { onClick.Emit(); }
   void OnPointerClick(const PointerEventData& e) override;
+  void OnSubmit() override;
 };
 
 // [SECTION] Toggle
@@ -60,6 +63,7 @@ class Toggle : public Selectable, public IPointerClickHandler {
 
   void OnEnable() override;
   void OnPointerClick(const PointerEventData& e) override;
+  void OnSubmit() override;
 
  private:
   void ShowGraphic();
@@ -120,4 +124,25 @@ class ScrollRect : public Component, public IDragHandler {
   Vector2 contentStart_{0, 0};
   bool dragging_ = false;
   int snapTarget_ = -1;
+};
+
+// [SECTION] FocusScope
+
+// A menu (a popup, a pause screen) that the keyboard and a game controller can work. While any
+// scope is active the top-most one (the last enabled) holds focus:
+// - the arrow keys, the d-pad and the left stick move the focus to the nearest selectable in that
+//   direction on screen; Return, Space or the controller's A submit it (a button's press);
+//   Escape or B press `cancelButton`, for menus without a back key of their own;
+// - selectables under the scope count when active, interactable and inside their masks; one
+//   with other selectables under it is a backdrop (a tap-anywhere-to-resume screen) and is not
+//   focused;
+// - the focused one is framed on top of the UI while the player's latest press was not a touch.
+// World input asks EventSystem::MenuHasFocus() and leaves the keys and the controller alone then.
+class FocusScope : public Component {
+ public:
+  Ref<Selectable> firstSelected;  // empty: the top-left selectable
+  Ref<Button> cancelButton;
+
+  void OnEnable() override;
+  void OnDisable() override;
 };

@@ -25,6 +25,15 @@ struct WindowConfig {
 // context can be made.
 std::unique_ptr<RenderService> CreateWindowRenderer(const WindowConfig& config);
 
-// Finds the first connected game controller that can rumble, for the HapticsService; empty when
-// SDL cannot start its game controller support.
-RumbleDeviceFinder GameControllerRumble();
+// The connected game controllers: each is opened as it is plugged in and closed as it is pulled
+// (one info line each), its sticks, triggers and buttons go into the engine's input every frame,
+// and the haptics rumble the same open controllers. It pumps its own events, so it works with or
+// without a window.
+class GamepadService : public EngineService {
+ public:
+  // Finds the first open controller that can rumble, for the HapticsService.
+  virtual RumbleDeviceFinder RumbleFinder() = 0;
+};
+
+// Null (and a warning) when SDL cannot start its game controller support.
+std::unique_ptr<GamepadService> CreateGamepadService();

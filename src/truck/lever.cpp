@@ -71,6 +71,16 @@ void Lever::LetGo() {
   if (!snapBack) targetPos = transform().localPosition();
 }
 
+void Lever::GrabByStick() {
+  startPos = snapBack ? defaultPos : transform().localPosition();
+}
+
+void Lever::PushByStick(float push) {
+  pressed = true;
+  const float amount = Math::Clamp(push, -1, 1) * limit * (snapBack ? 1 : 2);
+  MoveLever(horizontal ? Vector3(-amount, 0, 0) : Vector3(0, 0, -amount));
+}
+
 void Lever::SetValue() {
   const Vector3 p = transform().localPosition();
   value = (horizontal ? p.y : p.x) / limit;

@@ -27,6 +27,13 @@ class Lever : public Component {
   // The key let go: a springy handle returns to rest, any other stops where it is, as a finger
   // lifted off it there would leave it.
   void LetGo();
+  // A controller's stick takes the handle: a springy handle is pushed from its rest (the stick's
+  // centre is the lever's rest), any other from where it stands, as a finger grabbing it there.
+  void GrabByStick();
+  // The stick's push, -1..1 (up or right positive): the handle is pressed and its target moved
+  // from the grab point as a finger's drag would, by the lever's half travel at full push for a
+  // springy handle and its whole travel for any other, so full push reaches either end.
+  void PushByStick(float push);
   void SetValue();
 
   float value = 0;      // -1..1

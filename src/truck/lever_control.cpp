@@ -1,11 +1,14 @@
 #include "truck/lever_control.h"
 
+#include <cmath>
+
 #include "core/manager_hooks.h"
 #include "core/registry.h"
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/physics.h"
+#include "engine/ui_core.h"
 #include "truck/lever.h"
 #include "truck/truck.h"
 #include "truck/truck_run.h"
@@ -56,7 +59,64 @@ void LeverControl::Update() {
   }
   if (M::street() && M::street()->MenuOpen()) return;
   FingerInput();
+  if (EventSystem::MenuHasFocus()) {
+    if (!menuFocus_) ReleaseForMenu();
+    menuFocus_ = true;
+    return;
+  }
+  menuFocus_ = false;
+  GamepadInput();
   KeyboardInput();
+}
+
+float LeverControl::GamepadPush(int lever) {
+  const float rightX = Input::GetGamepadAxis(GamepadAxis::RightX);
+  const float rightY = Input::GetGamepadAxis(GamepadAxis::RightY);
+  const bool rightAlongY = std::abs(rightY) >= std::abs(rightX);
+  switch (lever) {
+    case kDrive: {
+      const float stick = Input::GetGamepadAxis(GamepadAxis::LeftY);
+      const float triggers = Input::GetGamepadAxis(GamepadAxis::RightTrigger) -
+                             Input::GetGamepadAxis(GamepadAxis::LeftTrigger);
+      return std::abs(triggers) > std::abs(stick) ? triggers : stick;
+    }
+    case kArm:
+      return rightAlongY ? rightY : 0;
+    case kClaw: {
+      const int shoulders = (Input::GetGamepadButton(GamepadButton::RightShoulder) ? 1 : 0) -
+                            (Input::GetGamepadButton(GamepadButton::LeftShoulder) ? 1 : 0);
+      if (shoulders != 0) return static_cast<float>(shoulders);
+      return rightAlongY ? 0 : rightX;
+    }
+    default:
+      return 0;
+  }
+}
+
+void LeverControl::GamepadInput() {
+  for (int i = 0; i < static_cast<int>(levers.size()); ++i) {
+    Lever* lever = levers[i].get();
+    bool& held = stickHeld_[static_cast<size_t>(i)];
+    if (!lever || !lever->gameObject().activeInHierarchy() || lever == currentLever.get()) {
+      held = false;
+      continue;
+    }
+    const float push = GamepadPush(i);
+    if (push != 0) {
+      if (!held) lever->GrabByStick();
+      held = true;
+      lever->PushByStick(push);
+    } else if (held) {
+      held = false;
+      lever->LetGo();
+    }
+  }
+}
+
+void LeverControl::ReleaseForMenu() {
+  for (const Ref<Lever>& lever : levers)
+    if (lever && lever != currentLever) lever->LetGo();
+  stickHeld_ = {};
 }
 
 void LeverControl::KeyboardInput() {

@@ -10,6 +10,11 @@
 // at one end of its travel while pressed and lets go of it on release, through the same spring
 // back, so the truck sees the same lever values a finger would give.
 //
+// A game controller works them too (GamepadPush()): a stick or trigger pushed past its dead zone
+// grabs the handle as a finger would and drags it by the push; back at rest it lets go, with the
+// same spring back. While a menu holds the keys and the controller (EventSystem focus), neither
+// moves a lever, and the handles they held are let go.
+//
 // Input acts only while the input gate M::canInteract is open: with it closed every handle is
 // released each frame. While the upgrade menu is open input is ignored and nothing is released.
 //
@@ -49,6 +54,11 @@ class LeverControl : public Component {
   // Drive on W/S or the up and down arrows, the arm on R/F, the claw on A/D or the left and right
   // arrows (left closes it). Escape, the back key, pauses (the HUD's pause button holds it).
   static const std::array<LeverKeys, 3>& KeyBindings();
+  // The controller's push on a lever, -1..1, 0 at rest: drive on the left stick's y or the
+  // triggers (right forward, left back), the arm on the right stick's y, the claw on its x or the
+  // shoulder buttons (left closes, right opens). The right stick works only the lever of its
+  // larger axis, so raising the arm with a stick that strays sideways never opens the claw.
+  static float GamepadPush(int lever);
 
   void Setup();
   // Screen positions in pixels, origin bottom-left.
@@ -74,5 +84,11 @@ class LeverControl : public Component {
   // Applies the held lever keys after the finger's input, which lets go of every handle it does
   // not hold.
   void KeyboardInput();
+  void GamepadInput();
   void FingerInput();
+  // Lets go of the handles keys and sticks hold (not the finger's), once, when a menu takes focus.
+  void ReleaseForMenu();
+
+  std::array<bool, 3> stickHeld_{};
+  bool menuFocus_ = false;
 };

@@ -133,5 +133,15 @@ void TriggerEventButton::Start() {
 }
 
 void AndroidBackButton::Update() {
-  if (superButton && Input::GetKeyDown(KeyCode::Escape)) superButton->OnClick();
+  if (!superButton || !EventSystem::InFocus(gameObject())) return;
+  if (Input::GetKeyDown(KeyCode::Escape) || Input::GetGamepadButtonDown(GamepadButton::B) ||
+      (alsoOnStart && Input::GetGamepadButtonDown(GamepadButton::Start)))
+    superButton->OnClick();
+}
+
+void ShortcutButton::Update() {
+  if (!superButton || !superButton->isActiveAndEnabled() || EventSystem::MenuHasFocus()) return;
+  if ((key != KeyCode::None && Input::GetKeyDown(key)) ||
+      Input::GetGamepadButtonDown(gamepadButton))
+    superButton->OnClick();
 }

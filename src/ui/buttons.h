@@ -13,6 +13,7 @@
 
 #include "core/event_manager.h"
 #include "engine/animation.h"
+#include "engine/input.h"
 #include "engine/ui_widgets.h"
 
 class CanvasGroup;
@@ -95,10 +96,21 @@ class TriggerEventButton : public Component {
   ScopedConnection click_;
 };
 
-// The device back key (Escape on a desktop, the Android back key, which SDL reports as the same)
-// presses its button.
+// The device back key (Escape on a desktop, the Android back key, which SDL reports as the same,
+// and a game controller's B) presses its button, unless a menu it is not part of holds focus.
 class AndroidBackButton : public Component {
  public:
   Ref<SuperButton> superButton;
+  bool alsoOnStart = false;  // the controller's Start presses it too (pause and resume)
+  void Update() override;
+};
+
+// A key and a controller button that press a HUD button as a tap would, while the button is shown
+// and no menu holds focus.
+class ShortcutButton : public Component {
+ public:
+  Ref<SuperButton> superButton;
+  KeyCode key = KeyCode::None;
+  GamepadButton gamepadButton = GamepadButton::Count;  // Count: none
   void Update() override;
 };

@@ -36,10 +36,12 @@ class SdlWindowRenderer final : public RenderService {
   void BeginFrame() override {
     Engine& engine = Engine::Require();
     UpdateScreen();
-    // Audio device events stay queued for the audio service, which takes them next.
+    // Joystick and controller events stay queued for the gamepad service, audio device events
+    // for the audio service; each takes its own.
     SDL_PumpEvents();
     SDL_Event e;
-    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_AUDIODEVICEADDED - 1) > 0 ||
+    while (SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_JOYAXISMOTION - 1) > 0 ||
+           SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_FINGERDOWN, SDL_AUDIODEVICEADDED - 1) > 0 ||
            SDL_PeepEvents(&e, 1, SDL_GETEVENT, SDL_AUDIODEVICEREMOVED + 1, SDL_LASTEVENT) > 0) {
       switch (FeedSdlEvent(e, engine.input(), mapping_)) {
         case SdlEventAction::Quit:

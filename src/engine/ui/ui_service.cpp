@@ -3,6 +3,7 @@
 // [SECTION] Drawing
 // [SECTION] Raycast
 // [SECTION] Pointer events
+// [SECTION] Keyboard and controller focus
 #include <algorithm>
 #include <cmath>
 
@@ -60,6 +61,19 @@ UIService& EnsureUIService(Engine& engine) {
   return *engine.AddService(std::make_unique<UIService>());
 }
 
+bool EventSystem::MenuHasFocus() {
+  Engine* e = Engine::Current();
+  const UIService* ui = e ? e->GetService<UIService>() : nullptr;
+  return ui && ui->focusScope();
+}
+
+bool EventSystem::InFocus(const GameObject& object) {
+  Engine* e = Engine::Current();
+  const UIService* ui = e ? e->GetService<UIService>() : nullptr;
+  const FocusScope* scope = ui ? ui->focusScope() : nullptr;
+  return !scope || object.transform().IsChildOf(&scope->transform());
+}
+
 bool EventSystem::IsPointerOverUI(int fingerId) {
   Engine* e = Engine::Current();
   const UIService* ui = e ? e->GetService<UIService>() : nullptr;
@@ -114,6 +128,7 @@ void UIService::EarlyUpdate() {
   tweens_->Advance(Time::deltaTime(), Time::unscaledDeltaTime());
   UpdateLayout();
   ProcessTouches();
+  ProcessFocus();
 }
 
 // [SECTION] Layout pass
@@ -228,6 +243,7 @@ void DrawNode(DrawList2D& list, const Canvas& root, GameObject& g, float alpha,
 void UIService::BuildDrawList(DrawList2D& list) {
   UpdateLayout();
   for (Canvas* c : SortedRoots()) DrawNode(list, *c, c->gameObject(), 1.0f, nullptr);
+  DrawFocus(list);
 }
 
 // [SECTION] Raycast
@@ -391,4 +407,156 @@ void UIService::ReleasePointer(Pointer& p, bool canceled) {
   }
   if (p.dragging) Execute<IDragHandler>(p.drag.get(), [&](auto& h) { h.OnEndDrag(e); });
   Execute<IPointerExitHandler>(p.hover.get(), [&](auto& h) { h.OnPointerExit(e); });
+}
+
+// [SECTION] Keyboard and controller focus
+
+namespace {
+Vector2 Centre(const ScreenRect& r) {
+  return {r.x + r.width / 2, r.y + r.height / 2};
+}
+
+ScreenRect BoundsOf(const Selectable& s) {
+  const auto* rt = s.GetComponent<RectTransform>();
+  return rt ? rt->ScreenBounds() : ScreenRect{};
+}
+
+bool InsideMasks(const GameObject& g, Vector2 point) {
+  for (const Transform* t = g.transform().parent(); t; t = t->parent()) {
+    const auto* rt = t->gameObject().GetComponent<RectTransform>();
+    if (ActiveMask(t->gameObject()) && rt && !rt->ContainsScreenPoint(point)) return false;
+  }
+  return true;
+}
+
+std::vector<Selectable*> Navigable(const FocusScope& scope) {
+  const std::vector<Selectable*> all = scope.gameObject().GetComponentsInChildren<Selectable>();
+  std::vector<Selectable*> out;
+  for (Selectable* s : all) {
+    if (!s->isActiveAndEnabled() || !s->IsInteractable()) continue;
+    const ScreenRect r = BoundsOf(*s);
+    if (r.width <= 0 || r.height <= 0 || !InsideMasks(s->gameObject(), Centre(r))) continue;
+    const bool backdrop = std::any_of(all.begin(), all.end(), [s](const Selectable* o) {
+      return o != s && o->transform().IsChildOf(&s->transform());
+    });
+    if (!backdrop) out.push_back(s);
+  }
+  return out;
+}
+
+// The top row first (centres within 20 px count as one row), then the leftmost.
+Selectable* TopLeft(const std::vector<Selectable*>& list) {
+  Selectable* best = nullptr;
+  Vector2 bestAt{0, 0};
+  for (Selectable* s : list) {
+    const Vector2 at = Centre(BoundsOf(*s));
+    if (!best || at.y > bestAt.y + 20 || (std::abs(at.y - bestAt.y) <= 20 && at.x < bestAt.x)) {
+      best = s;
+      bestAt = at;
+    }
+  }
+  return best;
+}
+
+// The nearest selectable whose centre lies in `dir` from the focused one's, sideways distance
+// counting double so a step keeps to its row or column.
+Selectable* Nearest(const std::vector<Selectable*>& list, const Selectable& from, Vector2 dir) {
+  const Vector2 c = Centre(BoundsOf(from));
+  Selectable* best = nullptr;
+  float bestScore = 0;
+  for (Selectable* s : list) {
+    if (s == &from) continue;
+    const Vector2 d = Centre(BoundsOf(*s)) - c;
+    const float along = glm::dot(d, dir);
+    if (along <= 1) continue;
+    const float score = along + 2 * std::abs(d.x * dir.y - d.y * dir.x);
+    if (!best || score < bestScore) {
+      best = s;
+      bestScore = score;
+    }
+  }
+  return best;
+}
+
+// The left stick's direction once it is pushed past half way, along its larger axis.
+Vector2 StickDirection(const InputService& in) {
+  const float x = in.gamepadAxis(GamepadAxis::LeftX);
+  const float y = in.gamepadAxis(GamepadAxis::LeftY);
+  if (std::max(std::abs(x), std::abs(y)) < 0.5f) return {0, 0};
+  if (std::abs(x) > std::abs(y)) return {x > 0 ? 1.f : -1.f, 0};
+  return {0, y > 0 ? 1.f : -1.f};
+}
+}  // namespace
+
+FocusScope* UIService::focusScope() const {
+  for (auto it = scopes_.rbegin(); it != scopes_.rend(); ++it)
+    if (FocusScope* s = it->get(); s && s->isActiveAndEnabled()) return s;
+  return nullptr;
+}
+
+Selectable* UIService::focused() const {
+  return focused_.get();
+}
+
+void UIService::SetFocus(Selectable* s) {
+  const FocusScope* scope = focusScope();
+  if (s && scope && s->transform().IsChildOf(&scope->transform())) focused_ = s;
+}
+
+void UIService::ProcessFocus() {
+  const InputService& in = Engine::Require().input();
+  const Vector2 stick = StickDirection(in);
+  const Vector2 stickWas = stickWas_;
+  stickWas_ = stick;
+  FocusScope* scope = focusScope();
+  if (!scope) {
+    focused_ = nullptr;
+    return;
+  }
+  const std::vector<Selectable*> list = Navigable(*scope);
+  if (std::find(list.begin(), list.end(), focused_.get()) == list.end()) {
+    Selectable* first = scope->firstSelected.get();
+    focused_ = std::find(list.begin(), list.end(), first) != list.end() ? first : TopLeft(list);
+  }
+  auto pressed = [&in](KeyCode key, GamepadButton button) {
+    return in.keyDown(key) || in.gamepadButtonDown(button);
+  };
+  Vector2 dir{0, 0};
+  if (pressed(KeyCode::UpArrow, GamepadButton::DpadUp)) dir = {0, 1};
+  if (pressed(KeyCode::DownArrow, GamepadButton::DpadDown)) dir = {0, -1};
+  if (pressed(KeyCode::LeftArrow, GamepadButton::DpadLeft)) dir = {-1, 0};
+  if (pressed(KeyCode::RightArrow, GamepadButton::DpadRight)) dir = {1, 0};
+  if (stick != Vector2(0, 0) && stick != stickWas) dir = stick;
+  if (Selectable* from = focused_.get(); from && dir != Vector2(0, 0))
+    if (Selectable* to = Nearest(list, *from, dir)) focused_ = to;
+  if (in.keyDown(KeyCode::Return) || pressed(KeyCode::Space, GamepadButton::A)) {
+    // The press may close the scope or destroy the selectable.
+    if (Selectable* s = focused_.get()) s->OnSubmit();
+  } else if (pressed(KeyCode::Escape, GamepadButton::B)) {
+    if (Button* cancel = scope->cancelButton.get(); cancel && cancel->isActiveAndEnabled())
+      cancel->OnSubmit();
+  }
+}
+
+// A bright frame with a dark edge, so it reads over light and dark buttons alike.
+void UIService::DrawFocus(DrawList2D& list) {
+  const Selectable* s = focused_.get();
+  if (!s || !focusScope() || Engine::Require().input().touchedLast()) return;
+  const auto* rt = s->GetComponent<RectTransform>();
+  const Canvas* root = rt ? rt->rootCanvas() : nullptr;
+  const float unit = root ? root->scaleFactor() : 1;
+  const ScreenRect r = BoundsOf(*s);
+  auto frame = [&list](const ScreenRect& b, float w, const Color& c) {
+    list.AddRect({b.x - w, b.y - w, b.width + 2 * w, w}, c);
+    list.AddRect({b.x - w, b.y + b.height, b.width + 2 * w, w}, c);
+    list.AddRect({b.x - w, b.y, w, b.height}, c);
+    list.AddRect({b.x + b.width, b.y, w, b.height}, c);
+  };
+  const float gap = 10 * unit;
+  const ScreenRect inner{r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};
+  const float ring = std::max(3.0f, 10 * unit);
+  const float edge = std::max(1.0f, 4 * unit);
+  frame(inner, ring, {1.0f, 0.84f, 0.1f, 1});
+  frame({inner.x - ring, inner.y - ring, inner.width + 2 * ring, inner.height + 2 * ring}, edge,
+        {0.05f, 0.05f, 0.08f, 0.85f});
 }

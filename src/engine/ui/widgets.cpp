@@ -1,6 +1,7 @@
 // [SECTION] Selectable
 // [SECTION] Button
 // [SECTION] Toggle
+// [SECTION] FocusScope
 #include "engine/ui_widgets.h"
 
 // [SECTION] Selectable
@@ -46,6 +47,10 @@ void Button::OnPointerClick(const PointerEventData&) {
   if (IsInteractable()) Press();
 }
 
+void Button::OnSubmit() {
+  if (IsInteractable()) Press();
+}
+
 // [SECTION] Toggle
 
 void Toggle::SetIsOn(bool v) {
@@ -68,6 +73,23 @@ void Toggle::OnPointerClick(const PointerEventData&) {
   if (IsInteractable()) SetIsOn(!isOn_);
 }
 
+void Toggle::OnSubmit() {
+  if (IsInteractable()) SetIsOn(!isOn_);
+}
+
 void Toggle::ShowGraphic() {
   if (GameObject* g = graphic.get(); g && g->activeSelf() != isOn_) g->SetActive(isOn_);
+}
+
+// [SECTION] FocusScope
+
+void FocusScope::OnEnable() {
+  UIService& ui = EnsureUIService(scene().engine());
+  std::erase_if(ui.scopes_, [this](const Ref<FocusScope>& r) { return !r || r == this; });
+  ui.scopes_.emplace_back(this);
+}
+
+void FocusScope::OnDisable() {
+  UIService& ui = EnsureUIService(scene().engine());
+  std::erase_if(ui.scopes_, [this](const Ref<FocusScope>& r) { return !r || r == this; });
 }
