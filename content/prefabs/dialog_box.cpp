@@ -7,6 +7,7 @@
 #include "story/dialog.h"
 
 using namespace hud_style;
+using Tamsor::LocIDs;
 
 namespace {
 constexpr Color kCard{0.98f, 0.96f, 0.90f, 0.97f};
@@ -26,9 +27,17 @@ class DialogPrompt : public Component {
   }
 };
 
+// A localised label filling `parent`.
+void LocalisedLabel(Scene& scene, const char* name, Transform& parent, LocIDs row, float size,
+                    const Color& color) {
+  Text* text =
+      ui_pieces::StretchedLabel(scene, name, parent, "", size, color, TextAnchor::MiddleCenter);
+  ui_pieces::Localise(text->gameObject(), row);
+}
+
 // A round portrait: a coloured disc with the speaker's initial and a name tag under it.
 Image* Portrait(Scene& scene, const char* name, Transform& card, float x, const Color& color,
-                const char* initial) {
+                LocIDs nameRow, LocIDs initialRow) {
   RectTransform* rt = CreateUIObject(scene, name, &card,
                                      {.anchorMin = {x, 1},
                                       .anchorMax = {x, 1},
@@ -43,20 +52,18 @@ Image* Portrait(Scene& scene, const char* name, Transform& card, float x, const 
   disc->sprite = Sprites::Circle(256);
   disc->color = color;
   disc->raycastTarget = false;
-  ui_pieces::StretchedLabel(scene, "Initial", face->transform(), initial, 110, kText,
-                            TextAnchor::MiddleCenter);
+  LocalisedLabel(scene, "Initial", face->transform(), initialRow, 110, kText);
   RectTransform* tag = CreateUIObject(
       scene, "Name", &rt->transform(),
       {.anchorMin = {0.5f, 0}, .anchorMax = {0.5f, 0}, .position = {0, -10}, .size = {220, 64}});
   ui_pieces::Plate(tag->gameObject(), Sprites::RoundedRect(24), kInk);
-  ui_pieces::StretchedLabel(scene, "Text", tag->transform(), name, 40, kText,
-                            TextAnchor::MiddleCenter);
+  LocalisedLabel(scene, "Text", tag->transform(), nameRow, 40, kText);
   return ring;
 }
 
 // An illustration card above the dialog: a plate with a big symbol and a caption.
 GameObject* Illustration(Scene& scene, const char* name, Transform& parent, const char* symbol,
-                         const char* caption, const Color& color) {
+                         LocIDs caption, const Color& color) {
   RectTransform* rt = CreateUIObject(scene, name, &parent,
                                      {.anchorMin = {0.5f, 1},
                                       .anchorMax = {0.5f, 1},
@@ -72,14 +79,14 @@ GameObject* Illustration(Scene& scene, const char* name, Transform& parent, cons
   RectTransform* text =
       CreateUIObject(scene, "Caption", &rt->transform(),
                      {.anchorMin = {0, 0}, .anchorMax = {1, 0.3f}, .size = {0, 0}});
-  ui_pieces::StretchedLabel(scene, "Text", text->transform(), caption, 44, kText,
-                            TextAnchor::MiddleCenter);
+  LocalisedLabel(scene, "Text", text->transform(), caption, 44, kText);
   rt->gameObject().SetActive(false);
   return &rt->gameObject();
 }
 // A top hat drawn from two plates: brim and crown, with a band.
 GameObject* HatPicture(Scene& scene, Transform& parent) {
-  GameObject* picture = Illustration(scene, "HatPicture", parent, "", "Hats for your truck", kText);
+  GameObject* picture =
+      Illustration(scene, "HatPicture", parent, "", LocIDs::Dialog_Caption_Hats, kText);
   Transform* art = picture->transform().Find("Art");
   auto part = [&](const char* name, Vector2 at, Vector2 size, const Color& color) {
     RectTransform* rt = CreateUIObject(scene, name, art, {.position = at, .size = size});
@@ -120,8 +127,10 @@ Dialog* BuildDialogBox(Scene& scene) {
   auto* dialog = root->gameObject().AddComponent<Dialog>();
   dialog->blocks = DialogBlocks();
   // Portrait 0 is Gus (blocks 2 and 8 only), portrait 1 Dot.
-  dialog->characterImages = {Portrait(scene, "Gus", card->transform(), 0.82f, kGus, "G"),
-                             Portrait(scene, "Dot", card->transform(), 0.18f, kDot, "D")};
+  dialog->characterImages = {Portrait(scene, "Gus", card->transform(), 0.82f, kGus,
+                                      LocIDs::Dialog_Gus, LocIDs::Dialog_Gus_Initial),
+                             Portrait(scene, "Dot", card->transform(), 0.18f, kDot,
+                                      LocIDs::Dialog_Dot, LocIDs::Dialog_Dot_Initial)};
 
   RectTransform* textBox = CreateUIObject(
       scene, "Text", &card->transform(),
@@ -133,6 +142,9 @@ Dialog* BuildDialogBox(Scene& scene) {
   text->style.wrap = true;
   text->style.richText = true;
   dialog->textDisplay = text;
+  auto* lineLabel = textBox->gameObject().AddComponent<DialogLineLabel>();
+  lineLabel->dialog = dialog;
+  dialog->lineLabel = lineLabel;
 
   RectTransform* arrow = CreateUIObject(
       scene, "TapArrow", &card->transform(),
@@ -146,10 +158,10 @@ Dialog* BuildDialogBox(Scene& scene) {
   prompt->arrow = &arrow->gameObject();
 
   // Index 0 is unused; 1 shows with the first crossing's fifty, 2 with the hat dialog.
-  dialog->videoObjects = {
-      nullptr,
-      Illustration(scene, "CashPicture", card->transform(), "$50", "Spend it on Upgrade", kAccent),
-      HatPicture(scene, card->transform())};
+  dialog->videoObjects = {nullptr,
+                          Illustration(scene, "CashPicture", card->transform(), "$50",
+                                       LocIDs::Dialog_Caption_Cash, kAccent),
+                          HatPicture(scene, card->transform())};
 
   Ref<Dialog> self = dialog;
   tap->onClick.Connect([self] {

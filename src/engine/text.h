@@ -122,6 +122,17 @@ class TextEngine {
   std::unique_ptr<Impl> impl_;
 };
 
+// [SECTION] Characters
+
+// UTF-8 read the way the text engine reads it: one code point a character, an invalid or cut
+// sequence as U+FFFD. For code that counts, cuts or types text by characters.
+std::u32string CodePointsOf(std::string_view utf8);
+std::string Utf8Of(std::u32string_view codePoints);
+// Whether cutting `text` before position `at` splits one written character: text[at] is a mark
+// drawn on the character before it (a Thai vowel above or below, a tone mark, Arabic harakat),
+// or text[at - 1] is a Thai vowel written before the consonant at `at`.
+bool SplitsCharacter(std::u32string_view text, size_t at);
+
 // [SECTION] Screen-space text
 
 // A line or block of text placed on the screen: a box of `size` pixels whose matching corner

@@ -274,37 +274,10 @@ TextAnchor MirroredAnchor(TextAnchor anchor) {
 
 std::string ToUpperUtf8(const std::string& text) {
   static const locale_t utf8 = newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
-  std::string out;
-  out.reserve(text.size());
-  for (size_t i = 0; i < text.size();) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    const int length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : 4;
-    if (i + static_cast<size_t>(length) > text.size() || (lead >= 0x80 && lead < 0xC0)) {
-      out += text.substr(i);  // not UTF-8 from here on: left as it is
-      break;
-    }
-    char32_t c = length == 1 ? lead : lead & (0x3F >> (length - 1));
-    for (int k = 1; k < length; ++k)
-      c = (c << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-    if (utf8) c = static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), utf8));
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else if (c < 0x800) {
-      out += static_cast<char>(0xC0 | (c >> 6));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-      out += static_cast<char>(0xE0 | (c >> 12));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-      out += static_cast<char>(0xF0 | (c >> 18));
-      out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-    i += static_cast<size_t>(length);
-  }
-  return out;
+  std::u32string chars = CodePointsOf(text);
+  if (utf8)
+    for (char32_t& c : chars) c = static_cast<char32_t>(towupper_l(static_cast<wint_t>(c), utf8));
+  return Utf8Of(chars);
 }
 
 }  // namespace Tamsor

@@ -153,7 +153,8 @@ bool IsGameWebAddress(const std::string& url);
 // Left and right swapped (UpperLeft <-> UpperRight ...); centred anchors stay.
 TextAnchor MirroredAnchor(TextAnchor anchor);
 
-// Upper case of UTF-8 text in every script that has case (Latin, Greek, Cyrillic ...).
+// Upper case of UTF-8 text in every script that has case (Latin, Greek, Cyrillic ...); invalid
+// bytes become U+FFFD, as the text engine shows them.
 std::string ToUpperUtf8(const std::string& text);
 
 }  // namespace Tamsor

@@ -5,6 +5,7 @@
 #include "core/registry.h"
 #include "device/sfx_manager.h"
 #include "engine/log.h"
+#include "engine/text.h"
 #include "engine/ui.h"
 #include "story/cutscene_control.h"
 
@@ -14,57 +15,7 @@ constexpr Color kListening{0.5f, 0.5f, 0.5f, 1};
 // A line that runs this many steps is cut off there: no authored line is that long, and a
 // typing loop that never ends would hold the box for good.
 constexpr int kFailSafeSteps = 1000;
-
-std::u32string DecodeUtf8(const std::string& s) {
-  std::u32string out;
-  for (size_t i = 0; i < s.size();) {
-    const auto c = static_cast<unsigned char>(s[i]);
-    const int extra = c < 0x80         ? 0
-                      : (c >> 5) == 6  ? 1
-                      : (c >> 4) == 14 ? 2
-                      : (c >> 3) == 30 ? 3
-                                       : -1;
-    if (extra < 0 || i + static_cast<size_t>(extra) >= s.size()) {
-      out.push_back(U'\uFFFD');  // a stray byte reads as the replacement character
-      ++i;
-      continue;
-    }
-    char32_t cp = extra == 0 ? c : c & (0x3F >> extra);
-    bool valid = true;
-    for (int k = 1; k <= extra; ++k) {
-      const auto cc = static_cast<unsigned char>(s[i + static_cast<size_t>(k)]);
-      if ((cc & 0xC0) != 0x80) valid = false;
-      cp = (cp << 6) | (cc & 0x3F);
-    }
-    out.push_back(valid ? cp : U'\uFFFD');
-    i += valid ? static_cast<size_t>(extra) + 1 : 1;
-  }
-  return out;
-}
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
-std::string EncodeUtf8(std::u32string_view s) {
-  std::string out;
-  for (char32_t cp : s) AppendUtf8(out, cp);
-  return out;
-}
+constexpr const char* kMissingLine = "MISSING!";
 
 bool IsSpeedMark(char32_t c) {
   return c == U'1' || c == U'2' || c == U'3';
@@ -123,13 +74,38 @@ void Dialog::PlayText() {
   const Line& line =
       blocks[static_cast<size_t>(currentBlockIndex)].lines[static_cast<size_t>(currentLineIndex)];
   DisplayCharacter(line.characterIndex);
-  currentText = line.line;
+  if (line.row == Tamsor::LocIDs::None) {
+    if (DialogLineLabel* label = lineLabel.get()) label->csvLineNo = 0;
+    TypeLine(line.line);
+    return;
+  }
+  // The label reads the row and hands its text to TypeLine; when it cannot (no table, no
+  // such row, no label) it has nothing to hand over.
+  const int started = linesStarted_;
+  if (DialogLineLabel* label = lineLabel.get()) label->Set(line.row);
+  if (linesStarted_ != started) return;
+  LogError(Str("Dialog: block ", currentBlockIndex, " line ", currentLineIndex, " reads row ",
+               static_cast<int>(line.row), " of the string table, which ",
+               lineLabel ? "cannot give it" : "no label of the box reads", "; the box shows \"",
+               kMissingLine, "\""));
+  TypeLine(kMissingLine);
+}
+
+void DialogLineLabel::SetTextContent(const std::string& text, bool isRightToLeftLanguage) {
+  // Direction and mirrored alignment from the base; the dialog writes the label's text.
+  UILocLabelRichText::SetTextContent("", isRightToLeftLanguage);
+  if (Dialog* d = dialog.get(); d && csvLineNo != 0) d->TypeLine(text);
+}
+
+void Dialog::TypeLine(std::string text) {
+  ++linesStarted_;
+  currentText = std::move(text);
   StopSequence(typing_);
   typing_ = StartSequence(TypeRoutine());
 }
 
 Sequence Dialog::TypeRoutine() {
-  label_ = DecodeUtf8(currentText);
+  label_ = CodePointsOf(currentText);
   const size_t total = label_.size();
   size_t counter = 0;
   int failSafe = 0;
@@ -154,6 +130,7 @@ Sequence Dialog::TypeRoutine() {
       }
     }
     if (skipText) {
+      ReadMarksFrom(counter);
       visible_ = label_.size();
       Render();
       break;
@@ -170,6 +147,20 @@ Sequence Dialog::TypeRoutine() {
     ++counter;
   }
   playingText = false;
+}
+
+void Dialog::ReadMarksFrom(size_t index) {
+  for (size_t i = index; i < label_.size();) {
+    const char32_t c = label_[i];
+    if (c == U'~') {
+      label_.erase(i, 1);
+    } else if (IsSpeedMark(c)) {
+      ChangeTextSpeed(static_cast<float>(c - U'0'));
+      label_.erase(i, 1);
+    } else {
+      ++i;
+    }
+  }
 }
 
 void Dialog::ShowIllustrations() {
@@ -232,9 +223,11 @@ void Dialog::Close() {
 }
 
 void Dialog::OnDisable() {
-  // Hiding the box stops the typing sequence; the box then rests, ready for the next Open.
+  // Hiding the box stops the typing sequence; the box then rests, ready for the next Open. Its
+  // label names no row meanwhile, so showing the box again retypes no old line.
   playingText = false;
   skipText = false;
+  if (DialogLineLabel* label = lineLabel.get()) label->csvLineNo = 0;
 }
 
 void Dialog::ShowVideo(int imageIndex) {
@@ -253,7 +246,7 @@ void Dialog::HideVideo() {
 
 std::string Dialog::GetCurrentLetter(int index) const {
   if (index < 1 || index > static_cast<int>(label_.size())) return {};
-  return EncodeUtf8(std::u32string_view(label_).substr(static_cast<size_t>(index) - 1, 1));
+  return Utf8Of(std::u32string_view(label_).substr(static_cast<size_t>(index) - 1, 1));
 }
 
 void Dialog::RemoveCharacter(int index) {
@@ -271,8 +264,14 @@ void Dialog::ChangeTextSpeed(float newSpeed) {
     textSpeed = 0.01f;
 }
 
+size_t Dialog::ShownCount() const {
+  size_t shown = std::min(visible_, label_.size());
+  while (SplitsCharacter(label_, shown)) ++shown;
+  return shown;
+}
+
 std::string Dialog::VisibleText() const {
-  return EncodeUtf8(std::u32string_view(label_).substr(0, std::min(visible_, label_.size())));
+  return Utf8Of(std::u32string_view(label_).substr(0, ShownCount()));
 }
 
 void Dialog::Render() {
@@ -281,9 +280,9 @@ void Dialog::Render() {
   // The untyped rest is laid out but transparent, so words never jump to the next line while
   // they are being typed.
   const std::u32string_view all(label_);
-  const size_t shown = std::min(visible_, all.size());
+  const size_t shown = ShownCount();
   label->style.richText = true;
-  label->text = EncodeUtf8(all.substr(0, shown));
+  label->text = Utf8Of(all.substr(0, shown));
   if (shown < all.size())
-    label->text += "<color=#00000000>" + EncodeUtf8(all.substr(shown)) + "</color>";
+    label->text += "<color=#00000000>" + Utf8Of(all.substr(shown)) + "</color>";
 }

@@ -10,7 +10,13 @@
 // lines and blocks until the next speed mark.
 //
 // Positions in the displayed text count characters (code points), 1-based, as the player sees
-// them; a line is UTF-8 text without markup tags.
+// them; a line is UTF-8 text without markup tags. The typed part never ends inside a written
+// character: a Thai vowel mark or Arabic haraka shows with the letter it sits on.
+//
+// A line's text is its string table row in the current language (the English text where that
+// language lacks it), read each time the line starts and again when the language changes, so
+// the line in progress starts over in the new language. A line that names no row types its own
+// text; a row the table cannot give is an error line and shows "MISSING!", never an empty box.
 #pragma once
 
 #include <string>
@@ -19,14 +25,27 @@
 #include "engine/scene.h"
 #include "engine/sequence.h"
 #include "engine/signal.h"
+#include "localisation/loc_ids.h"
+#include "localisation/loc_labels.h"
 
+class Dialog;
 class Image;
 class Text;
 
 struct Line {
   int characterIndex = 0;  // the speaker: an index into the dialog's portraits
-  std::string line;        // UTF-8, with the inline marks above
-  std::string locKey;      // the string table row of this line's text ("Dialog_1_0")
+  std::string line;        // UTF-8, with the inline marks above; typed when `row` is None
+  Tamsor::LocIDs row = Tamsor::LocIDs::None;  // the string table row of this line's text
+};
+
+// The label of the dialog's text element: it reads the row of the line being read, in the
+// current language with that language's font and direction, and hands the text to the dialog
+// to type instead of showing it whole. Shows nothing of its own while it names no row.
+class DialogLineLabel final : public Tamsor::UILocLabelRichText {
+ public:
+  DialogLineLabel() { csvLineNo = 0; }
+  Ref<Dialog> dialog;
+  void SetTextContent(const std::string& text, bool isRightToLeftLanguage) override;
 };
 
 struct Block {
@@ -38,6 +57,8 @@ class Dialog : public Component {
  public:
   float textSpeed = 1;  // seconds between two typed characters
   Ref<Text> textDisplay;
+  // On textDisplay's object; without one, lines that name a row show "MISSING!".
+  Ref<DialogLineLabel> lineLabel;
   // Portrait 0 is the second character, shown only in blocks 2 and 8.
   std::vector<Ref<Image>> characterImages;
   // Indices: 1 tutorial opening, 2 first intersection, 3 to 7 route openings (route level + 3),
@@ -81,13 +102,25 @@ class Dialog : public Component {
   void OnDisable() override;
 
  private:
+  friend class DialogLineLabel;
+  // Starts typing `text` as the current line (marks included).
+  void TypeLine(std::string text);
   Sequence TypeRoutine();
+  // A skipped line shows its rest at once: the marks not yet reached there act as the typing
+  // would have acted on them (a speed mark still sets the speed of later lines) and are
+  // removed, so no "~" or digit mark ever shows.
+  void ReadMarksFrom(size_t index);
   void ShowIllustrations();
   void Render();
   void HandBack(int block);
 
+  // How many characters of label_ the label shows: the typed ones, and the marks drawn on the
+  // last of them.
+  size_t ShownCount() const;
+
   std::u32string label_;  // the displayed text: the line, less the marks already reached
-  size_t visible_ = 0;    // how many characters of label_ are shown
+  size_t visible_ = 0;    // how many characters of label_ are typed
+  int linesStarted_ = 0;  // tells PlayText whether the row reached TypeLine
   SequenceHandle typing_;
 };
 

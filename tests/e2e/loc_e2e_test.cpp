@@ -1,8 +1,10 @@
 // Every screen in every language, played in the real street: for each of the thirteen languages
 // the HUD (with its hidden buttons and the frenzy bar shown), every page of the upgrade menu, the
-// pause screen, every route of the map and the truck menu show each label's row in that language, laid out inside its box with real
-// glyphs, Arabic right to left; no label of these screens holds words that bypass the table; and
-// the pause screen's language chooser switches every visible text at once and is remembered.
+// pause screen, the hat dialog read line by line, every route of the map and the truck menu show
+// each label's row in that language, laid out inside its box with real glyphs, Arabic right to
+// left; every line of the story fits the dialog box; no label of these screens holds words that
+// bypass the table; the pause screen's language chooser switches every visible text at once and
+// is remembered, and a language change retypes the dialog's line in the new language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -16,6 +18,8 @@
 #include "engine/ui.h"
 #include "localisation/loc_labels.h"
 #include "localisation/loc_manager.h"
+#include "story/cutscene_control.h"
+#include "story/dialog.h"
 #include "support/harness.h"
 #include "support/opening.h"
 #include "ui/buttons.h"
@@ -73,14 +77,16 @@ class LocE2E : public ::testing::Test {
     game->StepSeconds(0.1);
   }
 
-  // Every label shown under `root`, laid out as this frame draws it.
-  void CheckScreen(GameObject& root, const std::string& screen) {
+  // Every label shown under `root` but `typed` (the dialog's line), laid out as this frame
+  // draws it.
+  void CheckScreen(GameObject& root, const std::string& screen, const Text* typed = nullptr) {
     DrawList2D list;
     EnsureUIService(game->engine()).BuildDrawList(list);
     const LocLanguages language = loc->currentLanguage;
     const std::string where = screen + " in " + std::string(Tamsor::ToName(language));
     int localised = 0;
     for (Text* text : root.GetComponentsInChildren<Text>()) {
+      if (text == typed) continue;
       const std::string name = where + ": " + text->gameObject().name() + " \"" + text->text + "\"";
       const UILocLabelBase* label = text->GetComponent<UILocLabelBase>();
       if (!label || label->isSetDirectly || label->csvLineNo == 0) {
@@ -124,6 +130,69 @@ class LocE2E : public ::testing::Test {
     for (const auto& [key, id] : Tamsor::kLocIDNames)
       if (id != LocIDs::None && words(loc->Get(id, language)) == wanted) return true;
     return false;
+  }
+
+  // The hat dialog as a player reads it: each line typed out in full, in the language, inside the
+  // box with real glyphs (Arabic right to left and right aligned), with the speakers' names and
+  // the hat card's caption; a tap reads on, and after the last line the levers are back.
+  void CheckHatDialog() {
+    const LocLanguages language = loc->currentLanguage;
+    const std::string where = "hat dialog in " + std::string(Tamsor::ToName(language));
+    CutsceneControl* director = game->scene().FindObjectOfType<CutsceneControl>();
+    ASSERT_TRUE(director && director->dialog);
+    Dialog& dialog = *director->dialog;
+    director->ShowHatDialog();
+    ASSERT_TRUE(game->StepUntil([&] { return dialog.gameObject().activeInHierarchy(); }, 300));
+    ASSERT_TRUE(dialog.textDisplay && dialog.IsBlockLoaded(8));
+    Text& typed = *dialog.textDisplay;
+    const std::vector<Line>& lines = dialog.blocks[8].lines;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      const std::string name = where + ", line " + std::to_string(l);
+      ASSERT_TRUE(game->StepUntil([&] { return !dialog.playingText; }, 60 * 30)) << name;
+      game->Step();  // the finished line laid out
+      EXPECT_EQ(typed.text, WithoutMarks(loc->Get(lines[l].row, language))) << name;
+      CheckTyped(typed, name);
+      EXPECT_EQ(typed.style.alignment,
+                language == LocLanguages::Arabic ? TextAnchor::UpperRight : TextAnchor::UpperLeft)
+          << name;
+      CheckScreen(dialog.gameObject(), name, &typed);
+      if (l == 2) {
+        EXPECT_TRUE(dialog.videoObjects[2]->activeInHierarchy()) << name << " shows the hat card";
+      }
+      Finger(*game).Tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+      game->StepSeconds(0.1);
+    }
+    EXPECT_TRUE(game->StepUntil([&] { return M::canInteract; }, 120)) << where;
+    EXPECT_FALSE(dialog.gameObject().activeInHierarchy()) << where;
+
+    // Every other line of the story, laid out in the box as the dialog shows it.
+    for (const Block& block : dialog.blocks)
+      for (const Line& line : block.lines) {
+        const std::string text = WithoutMarks(loc->Get(line.row, language));
+        const TextLayout layout = TextEngine::Get().Layout(text, typed.style, typed.laidBox());
+        const std::string name = where + ": " + text;
+        EXPECT_EQ(layout.missingGlyphs, 0) << name;
+        EXPECT_LE(layout.size.x, typed.laidBox().x + 0.5f) << name << " is wider than the box";
+        EXPECT_LE(layout.size.y, typed.laidBox().y + 0.5f) << name << " is taller than the box";
+        EXPECT_EQ(layout.rightToLeft, language == LocLanguages::Arabic) << name;
+      }
+  }
+
+  void CheckTyped(Text& typed, const std::string& name) {
+    DrawList2D list;
+    EnsureUIService(game->engine()).BuildDrawList(list);
+    const TextLayout& layout = typed.layout();
+    ASSERT_FALSE(layout.glyphs.empty()) << name << " draws nothing";
+    EXPECT_EQ(layout.missingGlyphs, 0) << name << " shows missing-glyph boxes";
+    EXPECT_LE(layout.size.x, typed.laidBox().x + 0.5f) << name << " is wider than its box";
+    EXPECT_LE(layout.size.y, typed.laidBox().y + 0.5f) << name << " is taller than its box";
+    EXPECT_EQ(layout.rightToLeft, loc->currentLanguage == LocLanguages::Arabic) << name;
+  }
+
+  // A line as the box shows it once typed: the typing's marks read, not shown.
+  static std::string WithoutMarks(std::string text) {
+    std::erase_if(text, [](char c) { return c == '~' || c == '1' || c == '2' || c == '3'; });
+    return text;
   }
 
   // The screen-space title lines over the street.
@@ -183,9 +252,11 @@ TEST_F(LocE2E, EveryScreenInEveryLanguage) {
     GameObject* pause = game->scene().Find("PauseScreen");
     ASSERT_TRUE(pause && pause->activeInHierarchy());
     CheckScreen(*pause, "pause screen");
-    LogMissing("dialog", "LocE2E shows no dialog block: the dialog is not built yet");
     M::conG->Unpause();
     game->StepSeconds(0.3);
+
+    CheckHatDialog();
+    if (HasFailure()) return;
 
     // The map, on every route's page, and the truck menu over it.
     SuperButton::cooldownEndTime = 0;
@@ -248,6 +319,32 @@ TEST_F(LocE2E, ThePauseScreensChooserSwitchesEveryTextAndIsRemembered) {
   again.Step();
   EXPECT_EQ(LocManager::Get()->currentLanguage, LocLanguages::Spanish);
   std::filesystem::remove_all(dataDir);
+}
+
+// A change of language while the hat dialog talks: the line on screen starts over in the new
+// language, with its font and direction.
+TEST_F(LocE2E, TheDialogFollowsAChangeOfLanguage) {
+  Launch(LocLanguages::English);
+  CutsceneControl* director = game->scene().FindObjectOfType<CutsceneControl>();
+  ASSERT_TRUE(director && director->dialog);
+  Dialog& dialog = *director->dialog;
+  director->ShowHatDialog();
+  ASSERT_TRUE(game->StepUntil([&] { return dialog.gameObject().activeInHierarchy(); }, 300));
+  game->StepSeconds(0.5);
+  ASSERT_TRUE(dialog.playingText);
+  loc->SetLanguage(LocLanguages::Arabic);
+  ASSERT_TRUE(game->StepUntil([&] { return !dialog.playingText; }, 60 * 30));
+  game->Step();
+  Text& typed = *dialog.textDisplay;
+  EXPECT_EQ(typed.text, WithoutMarks(loc->Get(LocIDs::Dialog_8_0, LocLanguages::Arabic)));
+  CheckTyped(typed, "the hat dialog's first line after a change to Arabic");
+  loc->SetLanguage(LocLanguages::Japanese);
+  ASSERT_TRUE(game->StepUntil([&] { return !dialog.playingText; }, 60 * 30));
+  game->Step();
+  EXPECT_EQ(typed.text, WithoutMarks(loc->Get(LocIDs::Dialog_8_0, LocLanguages::Japanese)));
+  EXPECT_EQ(typed.style.cjkLanguage, CjkLanguage::Japanese);
+  CheckTyped(typed, "the hat dialog's first line after a change to Japanese");
+  EXPECT_EQ(dialog.currentLineIndex, 0);
 }
 
 }  // namespace

@@ -157,6 +157,20 @@ TEST(LocLabels, ScreenTextAndUpperCase) {
   EXPECT_EQ(screen->text, "ÉCLAIR, ÇA, ПРИВЕТ");
 }
 
+// Scripts without case pass through whole, four-byte characters included; a stray byte shows
+// as the replacement character the text engine draws for it, never cut text.
+TEST(LocLabels, UpperCaseKeepsEveryOtherCharacterWhole) {
+  struct Case {
+    const char* in;
+    const char* out;
+  };
+  for (const Case& c :
+       {Case{"straße", "STRAßE"}, Case{"ελα", "ΕΛΑ"},
+        Case{"ซื้อ ابت 帽子 모자 \xF0\x9F\x8E\xA9", "ซื้อ ابت 帽子 모자 \xF0\x9F\x8E\xA9"},
+        Case{"ok\xC3", "OK\xEF\xBF\xBD"}, Case{"", ""}})
+    EXPECT_EQ(Tamsor::ToUpperUtf8(c.in), c.out) << c.in;
+}
+
 TEST(LocLabels, ALabelWithoutItsTextSaysWhere) {
   LabelScene s;
   LogCapture log;

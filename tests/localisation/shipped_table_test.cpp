@@ -58,8 +58,11 @@ TEST(ShippedTable, EveryTextHasRealGlyphs) {
       style.cjkLanguage = font->cjkLanguage;
     for (size_t r = 1; r < scene.loc->allText.size(); ++r) {
       // As shown: the placeholders filled with a name and a number.
-      const std::string text = Tamsor::ReplacePlaceholders(scene.loc->Get(static_cast<int>(r + 1)),
-                                                           {"Kerbside", "12", "3"});
+      std::string text = Tamsor::ReplacePlaceholders(scene.loc->Get(static_cast<int>(r + 1)),
+                                                     {"Kerbside", "12", "3"});
+      // A story line's typing marks are read, never shown.
+      if (scene.loc->allText[r].key.starts_with("Dialog_"))
+        std::erase_if(text, [](char c) { return c == '~' || c == '1' || c == '2' || c == '3'; });
       const TextLayout layout = engine.Layout(text, style, {4000, 400});
       EXPECT_EQ(layout.missingGlyphs, 0)
           << scene.loc->allText[r].key << " in " << Tamsor::ToName(language) << ": " << text;
@@ -72,6 +75,36 @@ TEST(ShippedTable, EveryTextHasRealGlyphs) {
           << "only Arabic runs right to left";
     }
   }
+}
+
+// The story's lines keep the English line's marks in every language, in the same order: a
+// speed mark opening each block, a pause where the line takes a breath. A "1", "2" or "3" is a
+// mark to the typing, so no translation writes one as text.
+TEST(ShippedTable, DialogLinesKeepTheirMarks) {
+  LocScene scene;
+  scene.game.Step();
+  auto marks = [](const std::string& text) {
+    std::string found;
+    for (char c : text)
+      if (c == '~' || c == '1' || c == '2' || c == '3') found += c;
+    return found;
+  };
+  int lines = 0;
+  for (const auto& [key, id] : Tamsor::kLocIDNames) {
+    const std::string name = key;
+    if (name.rfind("Dialog_", 0) != 0 || !std::isdigit(static_cast<unsigned char>(name[7])))
+      continue;
+    ++lines;
+    const std::string english = scene.loc->Get(id, LocLanguages::English);
+    EXPECT_FALSE(marks(english).empty() && name.ends_with("_0")) << name << " sets no speed";
+    for (int i = 0; i < 13; ++i) {
+      const auto language = static_cast<LocLanguages>(i);
+      const std::string text = scene.loc->Get(id, language);
+      EXPECT_EQ(marks(text), marks(english))
+          << name << " in " << Tamsor::ToName(language) << ": " << text;
+    }
+  }
+  EXPECT_EQ(lines, 17) << "the lines of blocks 1 to 8";
 }
 
 }  // namespace

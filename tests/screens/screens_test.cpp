@@ -29,11 +29,13 @@
 #include "engine/render.h"
 #include "engine/ui.h"
 #include "engine/window.h"
+#include "localisation/loc_manager.h"
 #include "rewards/ad_controller.h"
 #include "rewards/ad_question.h"
-#include "localisation/loc_manager.h"
-#include "support/harness.h"
+#include "story/cutscene_control.h"
+#include "story/dialog.h"
 #include "story/ftue.h"
+#include "support/harness.h"
 #include "support/opening.h"
 #include "truck/truck.h"
 #include "ui/buttons.h"
@@ -335,6 +337,35 @@ TEST_F(Screens, PauseScreenThai) {
   M::conG->Pause();
   game_.StepSeconds(0.3);
   Check("PauseScreenThai");
+}
+
+// The hat dialog read to its third line (Gus speaking, the hat card over the box, the tap arrow
+// up) in Arabic (joined, right to left) and Japanese (CJK).
+void ReadHatDialogTo(TestGame& game, size_t line) {
+  CutsceneControl* director = game.scene().FindObjectOfType<CutsceneControl>();
+  ASSERT_TRUE(director && director->dialog);
+  Dialog& dialog = *director->dialog;
+  director->ShowHatDialog();
+  ASSERT_TRUE(game.StepUntil([&] { return dialog.gameObject().activeInHierarchy(); }, 300));
+  for (size_t read = 0;; ++read) {
+    ASSERT_TRUE(game.StepUntil([&] { return !dialog.playingText; }, 60 * 30));
+    if (read == line) break;
+    Finger(game).Tap({Screen::width() * 0.5f, Screen::height() * 0.5f});
+    game.StepSeconds(0.1);
+  }
+  game.StepSeconds(0.5);
+}
+
+TEST_F(Screens, DialogArabic) {
+  ShowIn(game_, Tamsor::LocLanguages::Arabic);
+  ReadHatDialogTo(game_, 2);
+  Check("DialogArabic");
+}
+
+TEST_F(Screens, DialogJapanese) {
+  ShowIn(game_, Tamsor::LocLanguages::Japanese);
+  ReadHatDialogTo(game_, 2);
+  Check("DialogJapanese");
 }
 
 // A new player's first look: the opening's dialog over the street, then the first hint.

@@ -1,5 +1,5 @@
 // A small street for the story's pieces: the director on a stand-in controller object (so the
-// dialog finds it the way it finds the street's), the dialog box with a label, two portraits and
+// dialog finds it the way it finds the street's), the dialog box with its label, two portraits and
 // three illustrations, a cash manager and the route levels' manager. No street controller: the
 // run is no tutorial and no bonus run.
 #pragma once
@@ -34,6 +34,8 @@ struct StoryRig {
       dialog = box->gameObject().AddComponent<Dialog>();
       label = CreateUIObject(s, "Text", &box->transform())->gameObject().AddComponent<Text>();
       dialog->textDisplay = label;
+      dialog->lineLabel = label->gameObject().AddComponent<DialogLineLabel>();
+      dialog->lineLabel->dialog = dialog;
       for (const char* name : {"Gus", "Dot"}) {
         Image* p = CreateUIObject(s, name, &box->transform())->gameObject().AddComponent<Image>();
         portraits.push_back(p);
@@ -56,8 +58,7 @@ struct StoryRig {
   // Nine blocks, each of one line "Block N."; `at` replaced by `block`.
   static std::vector<Block> Blocks(int at = -1, Block block = {}) {
     std::vector<Block> blocks;
-    for (int i = 0; i <= 8; ++i)
-      blocks.push_back(i == at ? block : Block{"b", {{1, "3Block.", ""}}});
+    for (int i = 0; i <= 8; ++i) blocks.push_back(i == at ? block : Block{"b", {{1, "3Block."}}});
     return blocks;
   }
 

@@ -1,5 +1,7 @@
 #include "engine/media/unicode.h"
 
+#include "engine/text.h"
+
 namespace text_detail {
 namespace {
 constexpr char32_t kReplacement = 0xFFFD;
@@ -139,3 +141,19 @@ bool IsDigit(char32_t c) {
 }
 
 }  // namespace text_detail
+
+std::u32string CodePointsOf(std::string_view utf8) {
+  return text_detail::DecodeUtf8(utf8);
+}
+
+std::string Utf8Of(std::u32string_view codePoints) {
+  std::string out;
+  out.reserve(codePoints.size());
+  for (char32_t c : codePoints) text_detail::AppendUtf8(out, c);
+  return out;
+}
+
+bool SplitsCharacter(std::u32string_view text, size_t at) {
+  if (at == 0 || at >= text.size()) return false;
+  return text_detail::IsCombiningMark(text[at]) || text_detail::IsThaiLeadingVowel(text[at - 1]);
+}
