@@ -23,7 +23,9 @@
 #include "engine/physics.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
+#include "engine/time.h"
 #include "persistence/save_handler.h"
+#include "rewards/chest_control.h"
 #include "story/cutscene_control.h"
 #include "street/frenzy_manager.h"
 #include "truck/lever.h"
@@ -46,6 +48,8 @@ struct StreetRun {
     // play, not a new player's cutscene, which leaves the levers shut.
     DebugControl::AddOverride("neverShowTutorial", "true", error);
     Prefs::SetInt(prefkeys::kSeenDialog, 1);
+    // The chest was just collected, so the opening brings up no chest popup over the levers.
+    Prefs::SetString(prefkeys::kLastChestOpen, std::to_string(Time::NowTicks()));
     engine.LoadSceneNow("Garbage");
     for (int i = 0; i < 2 || (!M::canInteract && i < 1200); ++i) engine.Frame(kFrame);
     if (!M::canInteract)

@@ -17,7 +17,6 @@
 #include "engine/log.h"
 #include "engine/render.h"
 #include "truck/truck.h"
-#include "ui/buttons.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -116,9 +115,6 @@ AutoplayResult RunAutoplay(const AutoplayOptions& options,
     config.headless = true;
     config.seed = options.seed + static_cast<uint64_t>(result.launches);
     config.dataDir = options.dataDir;
-    // A launch is a new process to the game: the buttons' shared lock, kept in real time of the
-    // engine that set it, starts unlocked as it does in a fresh process.
-    SuperButton::cooldownEndTime = 0;
     auto engine = std::make_unique<Engine>(config);
     registerContent(*engine);
     engine->AddService(CreateNullRenderer());

@@ -19,6 +19,7 @@
 #include "persistence/save_handler.h"
 #include "rewards/ad_controller.h"
 #include "rewards/ad_question.h"
+#include "rewards/chest_control.h"
 #include "story/cutscene_control.h"
 #include "story/ftue.h"
 #include "street/ball_spawner.h"
@@ -552,6 +553,17 @@ void ControlGarbage::PressedUpgradeButton() {
     LogWarning(
         "ControlGarbage.PressedUpgradeButton: no PanelManager; the upgrade menu does not open");
   // Outside the tutorial the reward offers hear OpenUpgradeMenu here once they land.
+}
+
+bool ControlGarbage::PressReadyChest() {
+  ChestControl* chest = ChestControl::instance.get();
+  if (!chest) {
+    LogWarning("ControlGarbage.PressReadyChest: the scene has no ChestControl; no chest opens");
+    return false;
+  }
+  if (!chest->IsChestReady()) return false;
+  chest->PressedChestButton();
+  return true;
 }
 
 void ControlGarbage::ClosedUpgradeMenu() {

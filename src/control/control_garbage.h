@@ -111,6 +111,8 @@ class ControlGarbage : public Component, public StreetController {
   void SetMenuOpen(bool open) override { menuOpen = open; }
   // In the tutorial, completes its UpgradeMenu step; opens the upgrade menu.
   void PressedUpgradeButton() override;
+  // Without a ChestControl in the scene nothing happens, with a warning.
+  bool PressReadyChest() override;
   // After a purchase during the tutorial, the tutorial ends here.
   void ClosedUpgradeMenu() override;
   bool TutorialComplete() const override { return tutorialComplete; }

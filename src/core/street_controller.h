@@ -41,6 +41,9 @@ class StreetController {
   virtual void SetMenuOpen(bool open) = 0;
   // The HUD's upgrade button: opens the upgrade menu (a step of the tutorial while it runs).
   virtual void PressedUpgradeButton() = 0;
+  // The opening's last step: when the timed chest is ready, presses it. True when its popup came
+  // up; the popup then holds the input gate until it is answered or closed.
+  virtual bool PressReadyChest() = 0;
   // The upgrade menu's close button: saves, plays the menu's "Off" and shows the HUD again.
   virtual void ClosedUpgradeMenu() = 0;
   virtual bool TutorialComplete() const = 0;

@@ -137,14 +137,15 @@ Sequence CutsceneControl::BeginSequence() {
   co_await WaitForSeconds{0.6};
   LeverShow();
   co_await WaitForSeconds{0.5};
+  bool chestShown = false;
   if (InTutorial()) {
     ShowUI(0);
   } else {
     ShowUI(2);
-    // MISSING(timed chest): a ready chest is pressed here, bringing up its popup.
-    LogMissing("timed chest", "the opening does not open a ready chest");
+    if (StreetController* street = M::street()) chestShown = street->PressReadyChest();
   }
-  M::canInteract = true;
+  // A chest popup keeps the levers shut under it; its buttons open the gate when answered.
+  if (!chestShown) M::canInteract = true;
   co_await WaitForSeconds{1.5};
   if (FTUEManager* ftue = FTUEManager::instance.get())
     ftue->StartChapter(FTUEChapters::HowToPlay);

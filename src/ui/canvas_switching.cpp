@@ -3,6 +3,7 @@
 #include "engine/log.h"
 #include "engine/sequence.h"
 #include "engine/ui_core.h"
+#include "ui/buttons.h"
 #include "ui/hud.h"
 #include "ui/panel.h"
 #include "ui/popup_manager.h"
@@ -70,6 +71,9 @@ Panel* UIManager::PNL_UPGRADE() {
 void UIManager::Awake() {
   if (instance && instance.get() != this) LogWarning("More than one instance of UIManager found!");
   instance = this;
+  // The buttons' shared press lock runs on the engine's clock, which starts again with every
+  // engine: a lock left by an earlier one would hold this scene's buttons for as long as it ran.
+  SuperButton::cooldownEndTime = 0;
   if (popupManager)
     popupManager->Init();
   else

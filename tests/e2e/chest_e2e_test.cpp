@@ -10,20 +10,22 @@
 
 #include "content/content.h"
 #include "core/registry.h"
+#include "debug/debug_control.h"
 #include "economy/currency_manager.h"
+#include "engine/prefs.h"
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "rewards/chest_control.h"
 #include "rewards/collect_chest.h"
 #include "rewards/timed_chest.h"
+#include "story/cutscene_control.h"
 #include "street_e2e.h"
 #include "support/harness.h"
-#include "ui/buttons.h"
+#include "support/opening.h"
 #include "ui/canvas_switching.h"
 #include "ui/hud.h"
 #include "ui/panel.h"
 #include "ui/popup_manager.h"
-#include "support/opening.h"
 
 namespace {
 constexpr int64_t kSecond = Time::TicksPerSecond;
@@ -34,8 +36,8 @@ int64_t gNow = kTen;
 
 class ChestE2E : public ::testing::Test {
  protected:
+  ~ChestE2E() override { DebugControl::ClearOverrides(); }
   void Launch() {
-    SuperButton::cooldownEndTime = 0;
     game.reset();
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
@@ -125,5 +127,40 @@ TEST_F(ChestE2E, ChestCountsDownAndPaysOnceOrTwice) {
   EXPECT_FALSE(popup->pending());
   EXPECT_EQ(ButtonText(), "2h 00m 00s ");
   EXPECT_EQ(game->log().Count(LogLevel::Error, ""), 0);
+}
+
+// A returning player past the tutorial whose chest is ready: the opening presses it for them
+// 2.6 s in, the levers stay shut under the popup, and collecting opens them.
+TEST_F(ChestE2E, OpeningPressesAReadyChestAndHoldsTheLevers) {
+  gNow = kTen;
+  std::string error;
+  DebugControl::AddOverride("neverShowTutorial", "true", error);
+  game = std::make_unique<TestGame>(
+      TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
+  game->engine().time().clockOverride = [] { return gNow; };
+  Prefs::SetInt(prefkeys::kSeenDialog, 1);
+  ASSERT_TRUE(game->Load("Garbage"));
+  popup = dynamic_cast<CollectChest*>(UIManager::PopupManager()->CollectChest());
+  ASSERT_TRUE(popup);
+
+  double shownAt = -1;
+  bool gateOpenedEarly = false;
+  for (int frame = 0; frame < 6 * 60 && shownAt < 0; ++frame) {
+    game->Step();
+    if (PopupShown())
+      shownAt = (frame + 1) / 60.0;
+    else
+      gateOpenedEarly = gateOpenedEarly || M::canInteract;
+  }
+  ASSERT_GT(shownAt, 0) << "the ready chest's popup never came up";
+  EXPECT_NEAR(shownAt, 2.6, 0.1);
+  EXPECT_FALSE(gateOpenedEarly) << "the levers opened before the opening ended";
+  game->StepSeconds(2);
+  EXPECT_FALSE(M::canInteract) << "the levers stay shut under the popup";
+
+  Tap(popup->denyButton->gameObject());  // "Collect"
+  EXPECT_EQ(Cash(), 25);
+  EXPECT_TRUE(M::canInteract);
+  EXPECT_FALSE(ChestControl::instance->IsChestReady());
 }
 }  // namespace

@@ -46,7 +46,6 @@ class MapE2E : public ::testing::Test {
     std::ofstream(dir + "/Saves/save.txt") << json;
   }
   void Launch() {
-    SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     ASSERT_TRUE(game->Load("Garbage"));

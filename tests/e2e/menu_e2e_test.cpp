@@ -19,7 +19,6 @@
 #include "support/opening.h"
 #include "truck/truck.h"
 #include "truck/upgrade_manager.h"
-#include "ui/buttons.h"
 #include "ui/hud.h"
 #include "ui/truck_cosmetic_ui.h"
 #include "ui/upgrade_menu_ui.h"
@@ -29,7 +28,6 @@ namespace {
 class MenuE2E : public ::testing::Test {
  protected:
   void Launch() {
-    SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
     game = std::make_unique<TestGame>(
         TestGame::Options{.registerContent = RegisterContent, .dataDir = dir});
     ASSERT_TRUE(game->Load("Garbage"));

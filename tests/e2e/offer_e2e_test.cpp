@@ -14,9 +14,8 @@
 #include "street/frenzy_manager.h"
 #include "street_e2e.h"
 #include "support/harness.h"
-#include "truck/truck.h"
-#include "ui/buttons.h"
 #include "support/opening.h"
+#include "truck/truck.h"
 
 namespace {
 // A special bin of that prefab let fall into the hopper from above it.
@@ -32,7 +31,6 @@ void DropIntoTheHopper(TestGame& game, int prefab, bool free) {
 }  // namespace
 
 TEST(OfferE2E, SpecialBinAsksAndPays) {
-  SuperButton::cooldownEndTime = 0;
   TestGame game{{.registerContent = RegisterContent}};
   ASSERT_TRUE(game.Load("Garbage"));
   PlayOpening(game);

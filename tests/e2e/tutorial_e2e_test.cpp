@@ -25,7 +25,6 @@
 #include "truck/claw_joints.h"
 #include "truck/truck.h"
 #include "truck/upgrade_manager.h"
-#include "ui/buttons.h"
 #include "ui/hud.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
@@ -223,7 +222,6 @@ void PlayTutorial(TestGame& game, FTUESections stopAt) {
 }
 
 std::unique_ptr<TestGame> Launch(const std::string& dir) {
-  SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
   auto game = std::make_unique<TestGame>(
       TestGame::Options{.seed = kSeed, .registerContent = RegisterContent, .dataDir = dir});
   EXPECT_TRUE(game->Load("Garbage"));
@@ -253,7 +251,9 @@ TEST(TutorialE2E, NewPlayerFinishesHowToPlay) {
   NewPlayer again(*game);
   EXPECT_FALSE(M::conG->tutorial);
   EXPECT_EQ(again.ReadDialog(), CutsceneControl::kFirstRouteBlock);
-  ASSERT_TRUE(game->StepUntil([] { return M::canInteract; }, 5 * 60));
+  ASSERT_TRUE(game->StepUntil([] { return opening::ShownChestPopup() != nullptr; }, 5 * 60))
+      << "the chest, never collected, is ready and the opening offers it";
+  ASSERT_TRUE(PlayOpening(*game)) << "closing the chest popup opens the levers";
   game->StepSeconds(3);
   EXPECT_FALSE(again.AnyHintShown());
   ASSERT_TRUE(again.UpgradeButton()->activeInHierarchy()) << "the whole HUD is up";
@@ -291,7 +291,8 @@ TEST(TutorialE2E, QuitDuringEverySectionResumesSanely) {
     EXPECT_EQ(M::conG->tutorial, c.tutorialAgain);
     EXPECT_EQ(p.ReadDialog(), c.tutorialAgain ? CutsceneControl::kTutorialOpeningBlock
                                               : CutsceneControl::kFirstRouteBlock);
-    ASSERT_TRUE(game->StepUntil([] { return M::canInteract; }, 5 * 60)) << "the levers come back";
+    // PlayOpening also closes the chest popup an ordinary run's opening brings up.
+    ASSERT_TRUE(PlayOpening(*game, 5)) << "the levers come back";
     if (c.tutorialAgain) {
       EXPECT_TRUE(p.WaitForHint(FTUESections::Drive)) << "the tutorial starts from its first hint";
     } else {

@@ -17,7 +17,6 @@
 #include "support/harness.h"
 #include "support/opening.h"
 #include "truck/upgrade_manager.h"
-#include "ui/buttons.h"
 #include "ui/hud.h"
 #include "ui/upgrade_menu_ui.h"
 #include "ui/upgrade_ui.h"
@@ -26,7 +25,6 @@ namespace {
 class FreeAdvance : public ::testing::Test {
  protected:
   void SetUp() override {
-    SuperButton::cooldownEndTime = 0;
     game = std::make_unique<TestGame>(TestGame::Options{.registerContent = RegisterContent});
     ASSERT_TRUE(game->Load("Garbage"));
     ASSERT_TRUE(PlayOpening(*game));

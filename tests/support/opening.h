@@ -7,8 +7,12 @@
 #include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/input.h"
+#include "engine/ui.h"
+#include "rewards/collect_chest.h"
 #include "story/dialog.h"
 #include "support/harness.h"
+#include "ui/canvas_switching.h"
+#include "ui/popup_manager.h"
 
 namespace opening {
 
@@ -18,10 +22,27 @@ inline Dialog* ShownDialog(TestGame& game) {
   return d && d->gameObject().activeInHierarchy() ? d : nullptr;
 }
 
+// The chest popup the opening brings up when the chest is ready, or null while it is not shown.
+inline CollectChest* ShownChestPopup() {
+  PopupManager* popups = UIManager::PopupManager();
+  auto* chest = popups ? dynamic_cast<CollectChest*>(popups->CollectChest()) : nullptr;
+  return chest && chest->gameObject().activeInHierarchy() ? chest : nullptr;
+}
+
+// Taps the popup's close cross, the way a player who came to drive puts the chest off.
+inline void CloseChestPopup(TestGame& game, CollectChest& chest) {
+  Transform* close = chest.transform().Find("Card/Paper/CloseButton");
+  if (!close) return;
+  const ScreenRect r = close->gameObject().GetComponent<RectTransform>()->ScreenBounds();
+  Finger(game, 7).Tap({r.x + r.width / 2, r.y + r.height / 2});
+  game.StepSeconds(0.6);
+}
+
 }  // namespace opening
 
 // True once the input gate opened with no dialog up (and the camera settled), within
-// `maxSeconds` of game time.
+// `maxSeconds` of game time. A ready chest's popup, which a returning player's opening brings
+// up, is closed unanswered, so the chest stays ready and no cash changes.
 inline bool PlayOpening(TestGame& game, double maxSeconds = 60) {
   Finger finger(game, 7);
   const Vector2 middle{Screen::width() * 0.5f, Screen::height() * 0.5f};
@@ -37,6 +58,9 @@ inline bool PlayOpening(TestGame& game, double maxSeconds = 60) {
     if (talking) {
       finger.Tap(middle);
       ++frame;
+    } else if (CollectChest* chest = opening::ShownChestPopup()) {
+      opening::CloseChestPopup(game, *chest);
+      frame += 36;
     } else {
       game.Step();
     }
