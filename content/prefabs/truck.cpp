@@ -388,18 +388,23 @@ void AddChassis(Scene& scene, GameObject& root) {
       {kBackEnd - kCabFront, 0.3f, kBodyWidth});
   Box(*Child(scene, "CabCollider", t), {(kCabFront + kCabBack) / 2, (kCabTop + kChassisTop) / 2, 0},
       {kCabBack - kCabFront, kCabTop - kChassisTop, kBodyWidth});
+  // The hopper's four sides (the back's box is its rear wall) reach a little down into its
+  // floor. Standing on the floor, they left a seam at its top: a flat piece landing flush there
+  // met a wall's bottom edge, was pushed down under it and slid out of the hopper onto the
+  // street, already paid for.
+  constexpr float kWallBottom = kChassisTop - 0.1f;
   Box(*Child(scene, "BackCollider", t),
-      {(kHopperBack + kBackEnd) / 2, (kBackTop + kChassisTop) / 2, 0},
-      {kBackEnd - kHopperBack, kBackTop - kChassisTop, kBodyWidth});
+      {(kHopperBack + kBackEnd) / 2, (kBackTop + kWallBottom) / 2, 0},
+      {kBackEnd - kHopperBack, kBackTop - kWallBottom, kBodyWidth});
   for (float side : {-1.0f, 1.0f})
     Box(*Child(scene, "HopperWall", t),
-        {kHopperX, (kHopperTop + kChassisTop) / 2, side * (kHalfWidth - 0.05f)},
-        {kHopperBack - kHopperFront, kHopperTop - kChassisTop, 0.1f});
+        {kHopperX, (kHopperTop + kWallBottom) / 2, side * (kHalfWidth - 0.05f)},
+        {kHopperBack - kHopperFront, kHopperTop - kWallBottom, 0.1f});
   // The hopper's front fills the gap to the cab: rubbish sliding along the hopper's floor into
   // that gap slipped out sideways past the side walls' front ends.
   Box(*Child(scene, "HopperFront", t),
-      {(kCabBack + kHopperFront) / 2, (kHopperTop + kChassisTop) / 2, 0},
-      {kHopperFront - kCabBack, kHopperTop - kChassisTop, kBodyWidth});
+      {(kCabBack + kHopperFront) / 2, (kHopperTop + kWallBottom) / 2, 0},
+      {kHopperFront - kCabBack, kHopperTop - kWallBottom, kBodyWidth});
   for (float x : {-2.1f, 2.4f})
     for (float z : {-1.0f, 1.0f}) {
       GameObject* wheel = Child(scene, "Wheel", t, {x, kWheelRadius, z});

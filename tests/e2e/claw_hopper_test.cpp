@@ -91,11 +91,7 @@ class Street {
   void CloseClaw(double settle) { Drag(LeverControl::kClaw, {-500, 0}, settle); }
   void OpenClaw(double settle) { Drag(LeverControl::kClaw, {500, 0}, settle); }
 
-  // Whether a point is inside the hopper's open box, in the truck's frame.
-  bool InHopper(const Vector3& world) const {
-    const Vector3 p = truck->transform().InverseTransformPoint(world);
-    return p.x > -1.55f && p.x < 0.25f && p.y > 0.7f && p.y < 2.1f && std::abs(p.z) < 1.15f;
-  }
+  bool InHopper(const Vector3& world) const { return street_e2e::InHopper(*truck, world); }
 
   TestGame game{{.registerContent = RegisterContent}};
   bool ok = false;
@@ -107,7 +103,7 @@ class Street {
 
  private:
   Bin* PlaceBinInFrontOfTheClaw() {
-    return street_e2e::PlaceLiftableBin(game, truck->arm->ClawTransform->position(), kBinType);
+    return street_e2e::PlaceLiftableBin(game, street_e2e::KerbUnderTheLoweredClaw(), kBinType);
   }
 };
 

@@ -24,6 +24,7 @@
 #include "engine/render.h"
 #include "engine/time.h"
 #include "engine/window.h"
+#include "session.h"
 #include "street/bin.h"
 #include "street/trash.h"
 #include "street_e2e.h"
@@ -37,97 +38,6 @@
 #include "truck/truck_run.h"
 
 namespace {
-
-// [SECTION] A player's session
-
-// Frame lengths: a fixed one, or (0) uneven ones between 1/240 s and 1/30 s.
-struct Frames {
-  double length = 1.0 / 60;
-  const char* name = "1/60 s";
-};
-constexpr Frames kUneven{0, "uneven"};
-
-// The street scene played through the real frame loop at a chosen frame length, with one finger
-// on the levers. Every frame is also handed to `watch`.
-class Session {
- public:
-  // `drawn`: through the real renderer on SDL's offscreen driver, so a frame can be saved.
-  explicit Session(uint64_t seed, Frames frames = {}, bool drawn = false)
-      : game({.seed = seed, .registerContent = RegisterContent}), frames_(frames), random_(seed) {
-    if (drawn) {
-      setenv("SDL_VIDEODRIVER", "offscreen", 0);
-      renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0}));
-    }
-    ok = game.Load("Garbage");
-    PlayOpening(game);
-    Seconds(0.05);  // the controller's setup opens the input gate
-    truck = Truck::instance.get();
-    ok = ok && truck && truck_run::Levers() && M::canInteract && M::conG &&
-         CurrencyManager::instance;
-  }
-
-  // One frame of the session's length.
-  void Frame() {
-    double dt = frames_.length;
-    if (dt <= 0) dt = std::uniform_real_distribution<double>(1.0 / 240, 1.0 / 30)(random_);
-    game.engine().Frame(dt);
-    if (watch) watch();
-  }
-  void Seconds(double seconds) {
-    const double end = Time::unscaledTime() + seconds;
-    while (Time::unscaledTime() < end) Frame();
-  }
-
-  Lever& lever(int index) { return *truck_run::Levers()->levers[index]; }
-  Vector2 ScreenOf(int index) {
-    const Vector3 p = Camera::main()->WorldToScreenPoint(lever(index).transform().position());
-    return {p.x, p.y};
-  }
-
-  // The finger presses on a handle and moves by `by` pixels (y up) over `seconds`; it stays down
-  // `hold` seconds more and lifts.
-  void Press(int index, Vector2 by, double seconds) {
-    InputService& in = game.engine().input();
-    from_ = ScreenOf(index);
-    to_ = from_ + by;
-    in.FingerDown(0, from_);
-    Frame();
-    const double start = Time::unscaledTime();
-    for (double t = 0; t < seconds; t = Time::unscaledTime() - start) {
-      in.FingerMove(0, from_ + by * static_cast<float>(std::min(1.0, t / seconds)));
-      Frame();
-    }
-    in.FingerMove(0, to_);
-    Frame();
-  }
-  void Release() {
-    game.engine().input().FingerUp(0, to_);
-    Frame();
-  }
-  void Drag(int index, Vector2 by, double seconds, double hold = 0.3) {
-    Press(index, by, seconds);
-    Seconds(hold);
-    Release();
-  }
-  // Full travel of each lever: the arm up or down, the claw shut or open, the drive forward.
-  static constexpr Vector2 kArmUp{0, 500}, kArmDown{0, -500}, kClawShut{-500, 0}, kClawOpen{500, 0},
-      kForward{0, 400}, kBack{0, -400};
-
-  float cash() const { return CurrencyManager::instance->currency; }
-  float speed() const { return std::abs(truck->body()->velocity().x); }
-  Vector3 claw() const { return truck->arm->ClawTransform->position(); }
-
-  TestGame game;
-  RenderService* renderer = nullptr;
-  bool ok = false;
-  Truck* truck = nullptr;
-  std::function<void()> watch;
-
- private:
-  Frames frames_;
-  std::mt19937_64 random_;
-  Vector2 from_{0, 0}, to_{0, 0};
-};
 
 // How far the arm has turned out of its hinge's plane, in degrees: the angle between the hinge
 // axis as the arm carries it and as the truck does.
@@ -156,7 +66,7 @@ Tipped TipABin(int kind, double upwardDrag) {
   Session s(1);
   Tipped out;
   if (!s.ok) return out;
-  Bin* bin = street_e2e::PlaceLiftableBin(s.game, s.claw(), kind);
+  Bin* bin = street_e2e::PlaceLiftableBin(s.game, street_e2e::KerbUnderTheLoweredClaw(), kind);
   const std::vector<Ref<Trash>> pieces = bin->trashes;
   out.pieces = static_cast<int>(pieces.size());
   s.Seconds(1.5);  // the lid set up and the rubbish settled
@@ -237,8 +147,7 @@ TEST(Feel, ArmStaysInItsPlaneTable) {
       s.Seconds(3);                                             // roll to a stop
       // Holding a bin: one stood where the lowered claw reaches, gripped, raised, driven with
       // and put down again.
-      const Vector3 reach =
-          s.truck->transform().TransformPoint({kTruckArmX, kTruckClawGripHeight, kTruckClawReach});
+      const Vector3 reach = street_e2e::KerbUnderTheLoweredClaw();
       ClearTheKerbAround(s.game, reach);
       Bin* bin = street_e2e::PlaceLiftableBin(s.game, reach, 9);
       s.Seconds(1.5);

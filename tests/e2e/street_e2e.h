@@ -6,17 +6,33 @@
 #include <vector>
 
 #include "content/prefabs/bins.h"
+#include "content/prefabs/truck.h"
 #include "control/control_garbage.h"
 #include "core/registry.h"
 #include "engine/physics.h"
 #include "engine/ui.h"
 #include "rewards/ad_question.h"
-#include "ui/buttons.h"
 #include "street/bin.h"
 #include "street/trash.h"
 #include "support/harness.h"
+#include "truck/truck.h"
+#include "ui/buttons.h"
 
 namespace street_e2e {
+
+// The kerb-side pavement where the truck's claw comes down when the arm is lowered. Not where
+// the claw is now: when the levers open the arm rises from the kerb to the arm lever's middle,
+// and a bin stood under the claw a few seconds later stands inside the arm's swing.
+inline Vector3 KerbUnderTheLoweredClaw() {
+  return Truck::instance->transform().TransformPoint(
+      {kTruckArmX, kTruckClawGripHeight, kTruckClawReach});
+}
+
+// Whether a point is inside the hopper's open box, in the truck's frame.
+inline bool InHopper(const Truck& truck, const Vector3& world) {
+  const Vector3 p = truck.transform().InverseTransformPoint(world);
+  return p.x > -1.55f && p.x < 0.25f && p.y > 0.7f && p.y < 2.1f && std::abs(p.z) < 1.15f;
+}
 
 // A liftable bin of `binType` stood on whatever lies under `at` (the kerb-side pavement where
 // the lowered claw reaches), set up and listed with the controller as the street's bins are.
@@ -61,6 +77,15 @@ inline bool AcceptOffer(TestGame& game) {
   AdQuestion* question = M::bon.get();
   if (!question || !question->IsOpen() || !question->yesButton) return false;
   TapUI(game, question->yesButton->gameObject());
+  return !question->IsOpen();
+}
+
+// The special bin's question is up: a finger turns it down. False when no question is open.
+inline bool DeclineOffer(TestGame& game) {
+  AdQuestion* question = M::bon.get();
+  Transform* no = question ? question->transform().FindDeep("NoButton") : nullptr;
+  if (!question || !question->IsOpen() || !no) return false;
+  TapUI(game, no->gameObject());
   return !question->IsOpen();
 }
 

@@ -54,7 +54,6 @@ class PlayView : public ::testing::Test {
     control = truck_run::Levers();
     cam = Camera::main();
     ASSERT_TRUE(truck && control && cam && M::canInteract);
-    { auto p = cam->transform().position(); auto t = truck->transform().position(); auto e = cam->transform().eulerAngles(); printf("CAMDBG %f %f %f  truck %f %f %f  eul %f %f %f\n", p.x,p.y,p.z,t.x,t.y,t.z,e.x,e.y,e.z); }
   }
   // Where a world point shows, 0..1 across and up the view.
   Vector3 Seen(const Vector3& world) const { return cam->WorldToViewportPoint(world); }
@@ -90,7 +89,7 @@ class PlayView : public ::testing::Test {
 };
 
 TEST_F(PlayView, TheWholeTruckAndTheBinAtTheClawShowAboveTheLeversWithTheArmDownOrUp) {
-  Bin* bin = street_e2e::PlaceLiftableBin(game, truck->arm->ClawTransform->position(), 0);
+  Bin* bin = street_e2e::PlaceLiftableBin(game, street_e2e::KerbUnderTheLoweredClaw(), 0);
   game.StepSeconds(1.5);
   const float panelTop = PanelTop();
   float clawAcross[2] = {0, 0};

@@ -367,6 +367,9 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
     EXPECT_GT(specialHighest, MagnetArm::kTipAboveY) << "carried up";
     EXPECT_TRUE(letGo) << "let go";
     EXPECT_GT(specialLowestUp, 0) << "never turned over";
+    // Let fall over the truck, it may land in the hopper and ask its question, which shuts the
+    // levers: the player says no.
+    street_e2e::DeclineOffer(*game);
     player.LowerArm();
   }
   ClearTheKerb(*game);
