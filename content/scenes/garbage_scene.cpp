@@ -7,6 +7,7 @@
 #include "content/prefabs/effects.h"
 #include "content/prefabs/ftue_panel.h"
 #include "content/prefabs/hud.h"
+#include "content/prefabs/key_caps.h"
 #include "content/prefabs/map_screen.h"
 #include "content/prefabs/popups.h"
 #include "content/prefabs/sounds.h"
@@ -35,12 +36,12 @@
 #include "rewards/cash_reward_button.h"
 #include "rewards/chest_control.h"
 #include "rewards/timed_chest.h"
-#include "ui/upgrade_menu_ui.h"
 #include "street/frenzy_manager.h"
 #include "truck/magnet_arm.h"
 #include "truck/truck.h"
 #include "truck/upgrade_manager.h"
 #include "truck/vacuum.h"
+#include "ui/upgrade_menu_ui.h"
 
 namespace {
 constexpr float kFrenzyMeterMax = 30;
@@ -218,6 +219,8 @@ void BuildGarbageScene(Scene& scene) {
   AddTruckAndLevers(scene);
   AddUpgrades(scene);
   AddHud(scene);
+  AddLeverKeyCaps(scene);
+  AddHudKeyCaps(scene);
   if (GameObject* cash = scene.Find("CurrencyManager"))
     if (auto* frenzy = cash->GetComponent<FrenzyManager>()) AddFrenzyBar(scene, *frenzy);
   AddBonusMoney(scene);

@@ -120,3 +120,63 @@ TEST(Input, KeysPressedAndReleasedWithinAFrameAreSeen) {
   EXPECT_TRUE(Input::GetKey(KeyCode::Escape));
   EXPECT_FALSE(Input::GetKeyDown(KeyCode::Escape));
 }
+
+TEST(Input, GamepadDeadZoneEdgesAndUnplug) {
+  TestGame game;
+  InputService& in = game.engine().input();
+  in.SetGamepadCount(1);
+  // Inside the dead zone a stick reads rest; past it the push is rescaled from 0; triggers read
+  // 0..1 whatever they are fed.
+  in.GamepadAxisMoved(GamepadAxis::LeftY, 0.15f);
+  in.GamepadAxisMoved(GamepadAxis::RightX, -0.6f);
+  in.GamepadAxisMoved(GamepadAxis::RightTrigger, -0.5f);
+  in.GamepadAxisMoved(GamepadAxis::LeftTrigger, 3);
+  game.Step();
+  EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftY), 0);
+  EXPECT_FLOAT_EQ(Input::GetGamepadAxis(GamepadAxis::RightX), -0.5f);
+  EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::RightTrigger), 0);
+  EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::LeftTrigger), 1);
+  EXPECT_TRUE(Input::gamepadConnected());
+
+  // A button tapped between two frames is still seen going down and up.
+  in.GamepadButtonChanged(GamepadButton::A, true);
+  in.GamepadButtonChanged(GamepadButton::A, false);
+  game.Step();
+  EXPECT_TRUE(Input::GetGamepadButtonDown(GamepadButton::A));
+  EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::A));
+  game.Step();
+  EXPECT_FALSE(Input::GetGamepadButtonDown(GamepadButton::A));
+
+  // Unplugged with a button held and a stick pushed: the button goes up, the stick to rest.
+  in.GamepadButtonChanged(GamepadButton::LeftShoulder, true);
+  game.Step();
+  ASSERT_TRUE(Input::GetGamepadButton(GamepadButton::LeftShoulder));
+  in.SetGamepadCount(0);
+  game.Step();
+  EXPECT_FALSE(Input::gamepadConnected());
+  EXPECT_FALSE(Input::GetGamepadButton(GamepadButton::LeftShoulder));
+  EXPECT_TRUE(Input::GetGamepadButtonUp(GamepadButton::LeftShoulder));
+  EXPECT_EQ(Input::GetGamepadAxis(GamepadAxis::RightX), 0);
+}
+
+TEST(Input, TouchedLastFollowsTheLatestPress) {
+  TestGame game;
+  InputService& in = game.engine().input();
+  EXPECT_FALSE(Input::touchedLast()) << "no touch seen yet";
+  in.FingerDown(1, {10, 10});
+  game.Step();
+  EXPECT_TRUE(Input::touchedLast());
+  in.Key(KeyCode::W, true);
+  game.Step();
+  EXPECT_FALSE(Input::touchedLast()) << "a key after the touch";
+  in.FingerUp(1, {10, 10});
+  in.FingerDown(2, {10, 10});
+  game.Step();
+  EXPECT_TRUE(Input::touchedLast());
+  in.GamepadAxisMoved(GamepadAxis::LeftX, 0.1f);  // a resting stick's jitter is no press
+  game.Step();
+  EXPECT_TRUE(Input::touchedLast());
+  in.GamepadButtonChanged(GamepadButton::B, true);
+  game.Step();
+  EXPECT_FALSE(Input::touchedLast());
+}

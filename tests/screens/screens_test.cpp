@@ -219,6 +219,31 @@ TEST_F(Screens, UpgradeMenuUpgrades) {
   OpenUpgradeMenuOn(game_, "TRUCK");
   Check("UpgradeMenuUpgrades");
 }
+// The desktop's hints, once a key is used: key caps under the levers and beside the HUD's
+// buttons, and the focus frame on the pause screen and the upgrade menu worked from the keys.
+TEST_F(Screens, KeyCaps) {
+  Keyboard(game_).Tap(KeyCode::LeftShift);
+  game_.StepSeconds(0.2);
+  Check("KeyCaps");
+}
+
+TEST_F(Screens, PauseScreenKeyFocus) {
+  Keyboard keys(game_);
+  keys.Tap(KeyCode::Escape);
+  game_.StepSeconds(0.3);
+  keys.Tap(KeyCode::UpArrow);  // from the resume hint up to the privacy link
+  Check("PauseScreenKeyFocus");
+}
+
+TEST_F(Screens, UpgradeMenuKeyFocus) {
+  SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
+  Keyboard keys(game_);
+  keys.Tap(KeyCode::E);
+  game_.StepSeconds(0.6);
+  keys.Tap(KeyCode::DownArrow);
+  Check("UpgradeMenuKeyFocus");
+}
+
 // The map opened with the HUD's button on a truck that drives route 1 of three unlocked, with the
 // cash for route 3; then two pages on, route 3 with its price affordable; then the truck menu
 // over it, with the second truck affordable and the third not.

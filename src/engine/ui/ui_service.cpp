@@ -458,8 +458,8 @@ Selectable* TopLeft(const std::vector<Selectable*>& list) {
   return best;
 }
 
-// The nearest selectable whose centre lies in `dir` from the focused one's, sideways distance
-// counting double so a step keeps to its row or column.
+// The nearest selectable whose centre lies in `dir` from the focused one's (within about 63
+// degrees of it), sideways distance counting double so a step keeps to its row or column.
 Selectable* Nearest(const std::vector<Selectable*>& list, const Selectable& from, Vector2 dir) {
   const Vector2 c = Centre(BoundsOf(from));
   Selectable* best = nullptr;
@@ -468,8 +468,9 @@ Selectable* Nearest(const std::vector<Selectable*>& list, const Selectable& from
     if (s == &from) continue;
     const Vector2 d = Centre(BoundsOf(*s)) - c;
     const float along = glm::dot(d, dir);
-    if (along <= 1) continue;
-    const float score = along + 2 * std::abs(d.x * dir.y - d.y * dir.x);
+    const float across = std::abs(d.x * dir.y - d.y * dir.x);
+    if (along <= 1 || across > 2 * along) continue;
+    const float score = along + 2 * across;
     if (!best || score < bestScore) {
       best = s;
       bestScore = score;
@@ -554,7 +555,7 @@ void UIService::DrawFocus(DrawList2D& list) {
   };
   const float gap = 10 * unit;
   const ScreenRect inner{r.x - gap, r.y - gap, r.width + 2 * gap, r.height + 2 * gap};
-  const float ring = std::max(3.0f, 10 * unit);
+  const float ring = std::max(3.0f, 12 * unit);
   const float edge = std::max(1.0f, 4 * unit);
   frame(inner, ring, {1.0f, 0.84f, 0.1f, 1});
   frame({inner.x - ring, inner.y - ring, inner.width + 2 * ring, inner.height + 2 * ring}, edge,
