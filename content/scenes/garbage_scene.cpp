@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/prefabs/backdrop.h"
 #include "content/prefabs/bonus_hud.h"
 #include "content/prefabs/cosmetic_cells.h"
 #include "content/prefabs/cosmetics.h"
@@ -30,17 +31,18 @@
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
 #include "presentation/camera_follow.h"
+#include "presentation/visual_effects.h"
 #include "rewards/ad_advance_control.h"
 #include "rewards/ad_controller.h"
 #include "rewards/cash_reward_button.h"
 #include "rewards/chest_control.h"
 #include "rewards/timed_chest.h"
-#include "ui/upgrade_menu_ui.h"
 #include "street/frenzy_manager.h"
 #include "truck/magnet_arm.h"
 #include "truck/truck.h"
 #include "truck/upgrade_manager.h"
 #include "truck/vacuum.h"
+#include "ui/upgrade_menu_ui.h"
 
 namespace {
 constexpr float kFrenzyMeterMax = 30;
@@ -66,6 +68,7 @@ void AddCameras(Scene& scene) {
   view->fieldOfView = 50;
   view->farClipPlane = 400;
   cam->AddComponent<CameraFollow>();  // its target is the truck, authored with the truck
+  cam->AddComponent<RenderDepth>();   // soft particles, at the qualities that draw them
   // Authored under the main camera so it starts where the view is; setup detaches it, keeping
   // its world pose, so camera moves never shift the levers' touch mapping.
   GameObject* input = scene.CreateObject("Input Camera", &cam->transform());
@@ -214,6 +217,7 @@ void BuildGarbageScene(Scene& scene) {
   AddSoundManager(scene);
   AddEconomyAndSave(scene);
   AddRouteGenerator(scene);
+  AddBackdrop(scene);
   AddTitleText(scene);
   AddTruckAndLevers(scene);
   AddUpgrades(scene);
