@@ -1,5 +1,6 @@
 #include "content/prefabs/bonus_hud.h"
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -7,7 +8,10 @@
 #include "content/prefabs/ui_pieces.h"
 #include "engine/animation.h"
 #include "engine/log.h"
+#include "engine/mesh.h"
+#include "engine/render.h"
 #include "engine/ui.h"
+#include "presentation/visual_effects.h"
 #include "street/bonus_money_display.h"
 #include "street/frenzy_manager.h"
 #include "ui/hud.h"
@@ -24,6 +28,49 @@ Transform* HudCanvas(Scene& scene) {
   return canvas ? &canvas->transform() : nullptr;
 }
 
+// A banner that arches over the frenzy's title, with folded tails below both ends: its mesh is
+// in canvas units about the ribbon rect's centre, lighter along the top edge.
+std::shared_ptr<Mesh> RibbonMesh(float width, float thickness, float arch) {
+  constexpr int kSegments = 16;
+  auto m = std::make_shared<Mesh>();
+  const float half = width / 2;
+  const Color top{1, 1, 1, 1}, bottom{0.78f, 0.78f, 0.82f, 1}, tail{0.62f, 0.62f, 0.68f, 1};
+  auto add = [&](float x, float y, const Color& c) {
+    m->vertices.push_back({{x, y, 0}, {0, 0, -1}, {0, 0}, c});
+    return static_cast<uint32_t>(m->vertices.size() - 1);
+  };
+  auto tri = [&](uint32_t a, uint32_t b, uint32_t c) {
+    for (uint32_t i : {a, b, c}) m->indices.push_back(i);
+  };
+  const float tailWidth = thickness * 0.9f, drop = thickness * 0.35f;
+  const float bandHalf = half - tailWidth * 0.6f;
+  // The tails first, so the band covers their inner ends. Each: a notched flag behind an end.
+  for (float side : {-1.0f, 1.0f}) {
+    const float inner = side * (bandHalf - tailWidth * 0.4f), outer = side * half;
+    const float y0 = -thickness / 2 - drop, y1 = thickness / 2 - drop;
+    const uint32_t a = add(inner, y0, tail), b = add(outer, y0, tail), c = add(outer, y1, tail),
+                   d = add(inner, y1, tail),
+                   notch = add(outer - side * tailWidth * 0.35f, -drop, tail);
+    tri(a, b, notch);
+    tri(a, notch, d);
+    tri(notch, c, d);
+  }
+  // The band: a strip bent into an arch (highest in the middle).
+  for (int i = 0; i <= kSegments; ++i) {
+    const float t = static_cast<float>(i) / kSegments * 2 - 1;
+    const float x = t * bandHalf, lift = arch * (1 - t * t);
+    add(x, lift - thickness / 2, bottom);
+    add(x, lift + thickness / 2, top);
+  }
+  const auto first = static_cast<uint32_t>(m->vertices.size()) - 2 * (kSegments + 1);
+  for (uint32_t i = 0; i < kSegments; ++i) {
+    const uint32_t b = first + 2 * i;
+    tri(b, b + 2, b + 3);
+    tri(b, b + 3, b + 1);
+  }
+  m->MarkChanged();
+  return m;
+}
 }  // namespace
 
 void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
@@ -56,6 +103,14 @@ void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
     image->SetFillAmount(0);
     return image;
   };
+  // The ribbon behind the title, wider than the bar so its tails show either side.
+  RectTransform* ribbon = CreateUIObject(
+      scene, "Ribbon", &bar->transform(),
+      {.anchorMin = {0.5f, 1}, .anchorMax = {0.5f, 1}, .position = {0, -40}, .size = {500, 90}});
+  auto* banner = ribbon->gameObject().AddComponent<CanvasMesh>();
+  banner->canvasRenderer = ribbon->gameObject().AddComponent<CanvasRenderer>();
+  banner->material = std::make_shared<Material>("Frenzy Ribbon", Color{0.86f, 0.18f, 0.52f, 1});
+  banner->CustomMesh = RibbonMesh(500, 66, 10);
   RectTransform* title = CreateUIObject(scene, "Title", &bar->transform(),
                                         {.anchorMin = {0, 1},
                                          .anchorMax = {1, 1},

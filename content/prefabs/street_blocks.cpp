@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "content/prefabs/backdrop.h"
 #include "content/prefabs/bins.h"
 #include "content/prefabs/bonus_arenas.h"
 #include "content/prefabs/obstacles.h"
@@ -18,6 +19,8 @@
 #include "engine/mesh.h"
 #include "engine/physics.h"
 #include "engine/render.h"
+#include "presentation/color_variants.h"
+#include "presentation/visual_effects.h"
 #include "street/bin.h"
 
 // [SECTION] Layout
@@ -180,13 +183,21 @@ void AddWindows(Parts& p, float cx, float width, float frontZ, int floors, float
     }
 }
 
-void AddDetachedHouse(Parts& p, const Style& s, float cx, int i) {
+// A lot's pieces: most go in the lot itself; its walls and fences go in meshes of their own,
+// which the run's colour scheme tints, and its water in one that scrolls.
+struct Lot : Parts {
+  Parts& walls;
+  Parts& fences;
+  Parts& water;
+};
+
+void AddDetachedHouse(Lot& p, const Style& s, float cx, int i) {
   const float w = 7.0f + static_cast<float>(i % 2);
   const float h = 4.2f + 0.6f * static_cast<float>(i % 3);
   const float d = 6.5f;
   const float z = kHouseFrontZ + d / 2;
   const Color wall = s.walls[static_cast<size_t>(i) % 4];
-  p.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
+  p.walls.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
   // A gable roof: two slabs leaning together over the ridge along x.
   const float slope = 32;
   const float half = d / 2 / std::cos(glm::radians(slope)) + 0.3f;
@@ -201,52 +212,53 @@ void AddDetachedHouse(Parts& p, const Style& s, float cx, int i) {
   const float lot = 11;
   const float gap0 = cx - w / 4 - 0.8f, gap1 = cx - w / 4 + 0.8f;
   const float left = cx - lot / 2, right = cx + lot / 2;
-  p.Box({(left + gap0) / 2, kRoadTop + 0.45f, kPavementOuter + 0.5f}, {gap0 - left, 0.9f, 0.7f},
-        s.boundary);
-  p.Box({(gap1 + right) / 2, kRoadTop + 0.45f, kPavementOuter + 0.5f}, {right - gap1, 0.9f, 0.7f},
-        s.boundary);
+  p.fences.Box({(left + gap0) / 2, kRoadTop + 0.45f, kPavementOuter + 0.5f},
+               {gap0 - left, 0.9f, 0.7f}, s.boundary);
+  p.fences.Box({(gap1 + right) / 2, kRoadTop + 0.45f, kPavementOuter + 0.5f},
+               {right - gap1, 0.9f, 0.7f}, s.boundary);
   if (i % 2 == 0) AddTree(p, {cx + w / 2 + 1.2f, kRoadTop, kPavementOuter + 1.6f}, 0.8f);
 }
 
-void AddTerrace(Parts& p, const Style& s, float cx, int i) {
+void AddTerrace(Lot& p, const Style& s, float cx, int i) {
   const float w = 6, h = 6.4f, d = 8;
   const Color wall = s.walls[static_cast<size_t>(i) % 4];
   const float z = kHouseFrontZ + d / 2;
-  p.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
+  p.walls.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
   p.Box({cx, kRoadTop + h + 0.25f, z}, {w, 0.5f, d}, s.roof);
-  p.Box({cx, kRoadTop + h + 0.6f, z + 1}, {0.8f, 1.2f, 0.6f}, wall * 0.85f);  // chimney
+  p.walls.Box({cx, kRoadTop + h + 0.6f, z + 1}, {0.8f, 1.2f, 0.6f}, wall * 0.85f);  // chimney
   p.Box({cx - 1.8f, kRoadTop + 1.0f, kHouseFrontZ - 0.05f}, {1.0f, 2.0f, 0.1f},
         i % 3 == 0 ? Color{0.15f, 0.30f, 0.55f, 1} : kDoor);
   AddWindows(p, cx + 0.9f, 3.6f, kHouseFrontZ, 2, 2.9f);
-  p.Box({cx, kRoadTop + 0.35f, kPavementOuter + 0.3f}, {w - 1.4f, 0.7f, 0.35f}, s.boundary);
+  p.fences.Box({cx, kRoadTop + 0.35f, kPavementOuter + 0.3f}, {w - 1.4f, 0.7f, 0.35f}, s.boundary);
   p.Box({cx, kRoadTop + 0.72f, kPavementOuter + 0.3f}, {w - 1.3f, 0.08f, 0.45f}, kKerb);
 }
 
-void AddWorks(Parts& p, const Style& s, float cx, int i) {
+void AddWorks(Lot& p, const Style& s, float cx, int i) {
   const float w = 14, h = 6.0f + static_cast<float>(i % 2) * 1.5f, d = 12;
   const Color wall = s.walls[static_cast<size_t>(i) % 4];
   const float z = kHouseFrontZ + 2 + d / 2;
-  p.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
+  p.walls.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
   for (float x = cx - w / 2 + 0.5f; x < cx + w / 2; x += 1.0f)  // cladding ribs
-    p.Box({x, kRoadTop + h / 2, z - d / 2 - 0.03f}, {0.08f, h, 0.06f}, wall * 0.85f);
+    p.walls.Box({x, kRoadTop + h / 2, z - d / 2 - 0.03f}, {0.08f, h, 0.06f}, wall * 0.85f);
   p.Box({cx, kRoadTop + h + 0.15f, z}, {w + 0.4f, 0.3f, d + 0.4f}, s.roof);
   p.Box({cx - 2.5f, kRoadTop + 1.8f, z - d / 2 - 0.08f}, {4.0f, 3.6f, 0.1f},
         {0.52f, 0.52f, 0.5f, 1});
   AddWindows(p, cx + 4, 4, z - d / 2, 1, h * 0.6f, h * 0.35f);
   // A plank fence along the pavement with a gate gap by the roller door.
   for (float x = cx - 5.5f; x > cx - 8; x -= 0.25f)
-    p.Box({x, kRoadTop + 0.9f, kPavementOuter + 0.3f}, {0.2f, 1.8f, 0.05f}, s.boundary);
+    p.fences.Box({x, kRoadTop + 0.9f, kPavementOuter + 0.3f}, {0.2f, 1.8f, 0.05f}, s.boundary);
   for (float x = cx + 0.5f; x < cx + 8; x += 0.25f)
-    p.Box({x, kRoadTop + 0.9f, kPavementOuter + 0.3f}, {0.2f, 1.8f, 0.05f},
-          s.boundary * (static_cast<int>(x * 4) % 2 ? 1.0f : 0.9f));
+    p.fences.Box({x, kRoadTop + 0.9f, kPavementOuter + 0.3f}, {0.2f, 1.8f, 0.05f},
+                 s.boundary * (static_cast<int>(x * 4) % 2 ? 1.0f : 0.9f));
 }
 
-void AddParkLot(Parts& p, const Style& s, float cx, int i) {
-  // Railings with posts, trees behind, a bench now and then, a lodge on every third lot.
+void AddParkLot(Lot& p, const Style& s, float cx, int i) {
+  // Railings with posts, trees behind, a bench now and then, a lodge on every third lot and a
+  // pond on the others.
   for (float x = cx - 5.5f; x < cx + 5.5f; x += 0.4f)
-    p.Box({x, kRoadTop + 0.6f, kPavementOuter + 0.3f}, {0.04f, 1.2f, 0.04f}, s.boundary);
-  p.Box({cx, kRoadTop + 1.15f, kPavementOuter + 0.3f}, {11, 0.06f, 0.06f}, s.boundary);
-  p.Box({cx, kRoadTop + 0.2f, kPavementOuter + 0.3f}, {11, 0.06f, 0.06f}, s.boundary);
+    p.fences.Box({x, kRoadTop + 0.6f, kPavementOuter + 0.3f}, {0.04f, 1.2f, 0.04f}, s.boundary);
+  p.fences.Box({cx, kRoadTop + 1.15f, kPavementOuter + 0.3f}, {11, 0.06f, 0.06f}, s.boundary);
+  p.fences.Box({cx, kRoadTop + 0.2f, kPavementOuter + 0.3f}, {11, 0.06f, 0.06f}, s.boundary);
   AddTree(p, {cx - 2.5f, kRoadTop, kHouseFrontZ + 1.0f + static_cast<float>(i % 3)}, 1.1f);
   AddTree(p, {cx + 3.0f, kRoadTop, kHouseFrontZ + 4.5f}, 1.3f);
   if (i % 2 == 1) {
@@ -255,20 +267,26 @@ void AddParkLot(Parts& p, const Style& s, float cx, int i) {
   }
   if (i % 3 == 0) {
     const Color wall = s.walls[static_cast<size_t>(i) % 4];
-    p.Box({cx, kRoadTop + 2, kHouseFrontZ + 8}, {5, 4, 4}, wall);
+    p.walls.Box({cx, kRoadTop + 2, kHouseFrontZ + 8}, {5, 4, 4}, wall);
     p.Box({cx, kRoadTop + 4.2f, kHouseFrontZ + 8}, {5.6f, 0.4f, 4.6f}, s.roof);
     AddWindows(p, cx, 4, kHouseFrontZ + 6, 1, 2.5f);
+  } else {
+    // An ornamental pool in a stone rim, between the railings and the trees.
+    const Vector3 at{cx + 0.5f, kRoadTop, kPavementOuter + 3.4f};
+    p.Box(at + Vector3(0, 0.08f, 0), {5.0f, 0.16f, 2.8f}, kKerb);
+    static const std::shared_ptr<const Mesh> surface = Meshes::Plane(4.4f, 2.2f, {2.2f, 1.1f});
+    p.water.Add(surface, At(at + Vector3(0, 0.17f, 0)), {1, 1, 1, 1});
   }
 }
 
-void AddTower(Parts& p, const Style& s, float cx, int i) {
+void AddTower(Lot& p, const Style& s, float cx, int i) {
   const float w = 11.5f, d = 10;
   const int floors = 4 + (i * 7) % 4;
   const float floorH = 3.0f;
   const float h = 4.0f + floorH * static_cast<float>(floors);
   const Color wall = s.walls[static_cast<size_t>(i) % 4];
   const float z = kPavementOuter + 0.4f + d / 2;
-  p.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
+  p.walls.Box({cx, kRoadTop + h / 2, z}, {w, h, d}, wall);
   p.Box({cx, kRoadTop + h + 0.3f, z}, {w + 0.3f, 0.6f, d + 0.3f}, s.roof);
   // A shop front with its awning at street level, flats above.
   const Color awning = i % 2 ? Color{0.75f, 0.20f, 0.18f, 1} : Color{0.18f, 0.45f, 0.55f, 1};
@@ -296,9 +314,29 @@ void AddFarSide(Parts& p) {
 }
 
 struct BlockArt {
-  std::shared_ptr<Mesh> ground, buildings, lampHeads;
-  std::shared_ptr<Material> scenery, glow;
+  std::shared_ptr<Mesh> ground, buildings, walls, fences, water, lampHeads;
+  std::shared_ptr<Material> scenery, glow, pool;
 };
+
+// Ripples of a pool: pale crests on blue, seamless across the tile so it scrolls without seams.
+std::shared_ptr<Bitmap> Ripples() {
+  constexpr int kSize = 64;
+  auto b = Bitmap::Create(kSize, kSize);
+  for (int y = 0; y < kSize; ++y)
+    for (int x = 0; x < kSize; ++x) {
+      const float u = static_cast<float>(x) / kSize * 6.2831853f,
+                  v = static_cast<float>(y) / kSize * 6.2831853f;
+      const float crest = std::pow(
+          0.5f + 0.25f * (std::sin(2 * u + std::sin(v)) + std::sin(3 * v + 0.5f * std::sin(2 * u))),
+          3.0f);
+      uint8_t* p = b->Pixel(x, y);
+      p[0] = static_cast<uint8_t>(60 + 150 * crest);
+      p[1] = static_cast<uint8_t>(140 + 100 * crest);
+      p[2] = static_cast<uint8_t>(200 + 55 * crest);
+      p[3] = 255;
+    }
+  return b;
+}
 
 std::shared_ptr<BlockArt> MakeArt(BlockStyle styleId) {
   const Style& s = StyleOf(styleId);
@@ -307,9 +345,10 @@ std::shared_ptr<BlockArt> MakeArt(BlockStyle styleId) {
   AddStreetSurface(ground);
   art->ground = ground.Build();
 
-  Parts b;
+  Parts walls, fences, water;
+  Lot b{{}, walls, fences, water};
   // A corner shop before the side road, then lots to the block's end.
-  b.Box({-2.75f, kRoadTop + 2.2f, kHouseFrontZ + 3}, {4.5f, 4.4f, 6}, s.walls[1]);
+  walls.Box({-2.75f, kRoadTop + 2.2f, kHouseFrontZ + 3}, {4.5f, 4.4f, 6}, s.walls[1]);
   b.Box({-2.75f, kRoadTop + 4.55f, kHouseFrontZ + 3}, {4.9f, 0.3f, 6.4f}, s.roof);
   b.Box({-2.75f, kRoadTop + 1.3f, kHouseFrontZ - 0.04f}, {3.5f, 2.0f, 0.06f}, kGlass);
   float lot = 11;
@@ -343,12 +382,18 @@ std::shared_ptr<BlockArt> MakeArt(BlockStyle styleId) {
   }
   AddFarSide(b);
   art->buildings = b.Build();
+  art->walls = walls.Build();
+  art->fences = fences.Build();
+  art->water = water.Build();
   art->lampHeads = heads.Build();
 
   art->scenery = std::make_shared<Material>(std::string("Street ") + s.name, Color{1, 1, 1, 1});
   art->scenery->SetFloat("_Glossiness", 0.08f);
   art->glow = std::make_shared<Material>("Lamp", Color{1, 1, 1, 1});
   art->glow->SetColor("_EmissionColor", {0.9f, 0.75f, 0.45f, 1});
+  art->pool = std::make_shared<Material>("Pool", Color{1, 1, 1, 1});
+  art->pool->mainTexture = Ripples();
+  art->pool->SetFloat("_Glossiness", 0.6f);
   return art;
 }
 
@@ -360,12 +405,25 @@ GameObject* Child(Scene& scene, const char* name, Transform& parent, const Vecto
   return g;
 }
 
-void AddRenderer(Scene& scene, const char* name, Transform& parent, std::shared_ptr<Mesh> mesh,
-                 std::shared_ptr<Material> material, bool castShadows) {
+MeshRenderer* AddRenderer(Scene& scene, const char* name, Transform& parent,
+                          std::shared_ptr<Mesh> mesh, std::shared_ptr<Material> material,
+                          bool castShadows) {
   auto* r = Child(scene, name, parent, {0, 0, 0})->AddComponent<MeshRenderer>();
   r->mesh = std::move(mesh);
   r->SetSharedMaterial(std::move(material));
   r->castShadows = castShadows;
+  return r;
+}
+
+// Walls and fences take the run's colour scheme: their built colours x the scheme's tint.
+void AddSchemed(Scene& scene, const char* name, Transform& parent, std::shared_ptr<Mesh> mesh,
+                const std::shared_ptr<Material>& material,
+                const std::array<Color, kStreetSchemes>& tints) {
+  MeshRenderer* r = AddRenderer(scene, name, parent, std::move(mesh), material, true);
+  auto* scheme = r->gameObject().AddComponent<SpriteRendererColorVariant>();
+  scheme->categoryIndex = kStreetSchemeCategory;
+  for (int i = 0; i < kStreetSchemes; ++i)
+    scheme->variants.push_back({i, tints[static_cast<size_t>(i)]});
 }
 
 void AddStreetCollider(GameObject& g, int layer, const Vector3& centre, const Vector3& size) {
@@ -440,6 +498,16 @@ GameObject* BuildStreetBlock(Scene& scene, const StreetBlockDef& def) {
   Child(scene, "EndPoint", root, {-L, 0, 0});
   AddRenderer(scene, "Ground", root, art.ground, art.scenery, false);
   AddRenderer(scene, "Buildings", root, art.buildings, art.scenery, true);
+  AddSchemed(scene, "Walls", root, art.walls, art.scenery, StreetWallTints());
+  AddSchemed(scene, "Fences", root, art.fences, art.scenery, StreetFenceTints());
+  if (!art.water->indices.empty()) {
+    MeshRenderer* pools = AddRenderer(scene, "Water", root, art.water, art.pool, false);
+    // The ripples drift across and sway a little from side to side.
+    auto* ripple = pools->gameObject().AddComponent<ScrollingUVsWater>();
+    ripple->speed = {0.5f, 0.12f};
+    ripple->sinX = true;
+    ripple->sinClampPercentage = 0.12f;
+  }
   AddRenderer(scene, "Lamps", root, art.lampHeads, art.glow, false);
   AddColliders(scene, root);
   AddSpawnPoints(scene, root, style, def.tutorial);

@@ -1,5 +1,6 @@
 #include "content/scenes/scenes.h"
 
+#include "content/prefabs/backdrop.h"
 #include "content/prefabs/bonus_hud.h"
 #include "content/prefabs/cosmetic_cells.h"
 #include "content/prefabs/cosmetics.h"
@@ -31,6 +32,7 @@
 #include "persistence/player_data_manager.h"
 #include "persistence/save_handler.h"
 #include "presentation/camera_follow.h"
+#include "presentation/visual_effects.h"
 #include "rewards/ad_advance_control.h"
 #include "rewards/ad_controller.h"
 #include "rewards/cash_reward_button.h"
@@ -67,6 +69,7 @@ void AddCameras(Scene& scene) {
   view->fieldOfView = 50;
   view->farClipPlane = 400;
   cam->AddComponent<CameraFollow>();  // its target is the truck, authored with the truck
+  cam->AddComponent<RenderDepth>();   // soft particles, at the qualities that draw them
   // Authored under the main camera so it starts where the view is; setup detaches it, keeping
   // its world pose, so camera moves never shift the levers' touch mapping.
   GameObject* input = scene.CreateObject("Input Camera", &cam->transform());
@@ -215,6 +218,7 @@ void BuildGarbageScene(Scene& scene) {
   AddSoundManager(scene);
   AddEconomyAndSave(scene);
   AddRouteGenerator(scene);
+  AddBackdrop(scene);
   AddTitleText(scene);
   AddTruckAndLevers(scene);
   AddUpgrades(scene);

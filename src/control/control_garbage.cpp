@@ -5,6 +5,7 @@
 #include <string>
 
 #include "control/level_generator.h"
+#include "core/event_manager.h"
 #include "core/level_manager.h"
 #include "core/manager_hooks.h"
 #include "core/registry.h"
@@ -361,6 +362,9 @@ void ControlGarbage::Unpause() {
 }
 
 void ControlGarbage::RestartLevel() {
+  // The street has no reset button: its reload is the game's reset, so what hangs on the
+  // event (the backdrop's change) happens between runs, stored before the save.
+  EventManager::TriggerEvent(Events::ResetGame);
   ManagerHooks::Call(ManagerHook::SaveBeforeReload);
   SceneManager::LoadScene(SceneManager::ActiveSceneName());
 }

@@ -24,6 +24,11 @@ enum class CameraClearFlags {
   Nothing
 };
 
+enum class DepthTextureMode {
+  None,
+  Depth,  // the view's depth after its opaque draws, as a texture its later draws can read
+};
+
 class Camera : public Component {
  public:
   bool orthographic = false;
@@ -35,6 +40,9 @@ class Camera : public Component {
   float depth = 0;             // draw order among cameras, lowest first
   CameraClearFlags clearFlags = CameraClearFlags::Skybox;
   Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  // A request: the renderer makes the depth texture only at qualities whose effects read it
+  // (soft particles), so asking costs nothing where it would not pay.
+  DepthTextureMode depthTextureMode = DepthTextureMode::None;
 
   // Width / height of the view.
   float aspect() const;

@@ -66,19 +66,28 @@ class DrawList2D {
   // Corners in order bottom-left, bottom-right, top-right, top-left.
   void AddQuad(const Vector2 corners[4], const Vector2 uvs[4], const Color& color,
                const std::shared_ptr<Bitmap>& bitmap = nullptr) {
-    const bool clipped = !clipStack_.empty();
-    const ScreenRect clip = clipped ? clipStack_.back() : ScreenRect{};
-    DrawCommand2D* cmd = commands.empty() ? nullptr : &commands.back();
-    if (!cmd || cmd->bitmap != bitmap || cmd->clipped != clipped ||
-        (clipped && (cmd->clip.x != clip.x || cmd->clip.y != clip.y || cmd->clip.width != clip.width ||
-                     cmd->clip.height != clip.height))) {
-      commands.push_back({bitmap, static_cast<uint32_t>(indices.size()), 0, clipped, clip});
-      cmd = &commands.back();
-    }
+    DrawCommand2D& cmd = CommandFor(bitmap);
     const auto base = static_cast<uint32_t>(vertices.size());
     for (int i = 0; i < 4; ++i) vertices.push_back({corners[i], uvs[i], color});
     for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) indices.push_back(base + i);
-    cmd->indexCount += 6;
+    cmd.indexCount += 6;
+  }
+  // Any triangles (a shaped UI element): `triangleIndices` index `triangleVertices`, three a
+  // triangle, either winding. Indices past the vertices are a caller's mistake and are dropped
+  // with their triangle.
+  void AddTriangles(const std::vector<Vertex2D>& triangleVertices,
+                    const std::vector<uint32_t>& triangleIndices,
+                    const std::shared_ptr<Bitmap>& bitmap = nullptr) {
+    DrawCommand2D& cmd = CommandFor(bitmap);
+    const auto base = static_cast<uint32_t>(vertices.size());
+    const auto count = static_cast<uint32_t>(triangleVertices.size());
+    vertices.insert(vertices.end(), triangleVertices.begin(), triangleVertices.end());
+    for (size_t t = 0; t + 2 < triangleIndices.size(); t += 3) {
+      const uint32_t a = triangleIndices[t], b = triangleIndices[t + 1], c = triangleIndices[t + 2];
+      if (a >= count || b >= count || c >= count) continue;
+      for (uint32_t i : {a, b, c}) indices.push_back(base + i);
+      cmd.indexCount += 3;
+    }
   }
   // An axis-aligned rectangle with the whole bitmap (or plain colour).
   void AddRect(const ScreenRect& r, const Color& color, const std::shared_ptr<Bitmap>& bitmap = nullptr,
@@ -93,6 +102,17 @@ class DrawList2D {
   std::vector<DrawCommand2D> commands;
 
  private:
+  // The last command when it draws with the same bitmap and clip, else a new one.
+  DrawCommand2D& CommandFor(const std::shared_ptr<Bitmap>& bitmap) {
+    const bool clipped = !clipStack_.empty();
+    const ScreenRect clip = clipped ? clipStack_.back() : ScreenRect{};
+    DrawCommand2D* cmd = commands.empty() ? nullptr : &commands.back();
+    if (!cmd || cmd->bitmap != bitmap || cmd->clipped != clipped ||
+        (clipped && (cmd->clip.x != clip.x || cmd->clip.y != clip.y ||
+                     cmd->clip.width != clip.width || cmd->clip.height != clip.height)))
+      commands.push_back({bitmap, static_cast<uint32_t>(indices.size()), 0, clipped, clip});
+    return commands.back();
+  }
   std::vector<ScreenRect> clipStack_;
 };
 

@@ -290,6 +290,7 @@ void BuildPass(RenderWorld& world, const Camera& cam, const RenderFrame& frame, 
   pass.position = cam.transform().position();
   pass.clearFlags = cam.clearFlags;
   pass.background = cam.backgroundColor;
+  pass.depthTexture = cam.depthTextureMode == DepthTextureMode::Depth;
   pass.opaque.clear();
   pass.transparent.clear();
   pass.effects.clear();
@@ -372,9 +373,24 @@ void BuildRenderFrame(RenderWorld& world, int width, int height, RenderFrame& fr
 
 // [SECTION] RenderService
 
+namespace {
+// Depth textures cost a copy of the view's depth each frame and soft particles a depth read per
+// particle pixel: Low (a software rasteriser's level) makes none. Only perspective views get
+// one, where the fade is measured in metres.
+void GrantDepthTextures(RenderFrame& frame, GraphicsQuality quality) {
+  for (int i = 0; i < frame.passCount; ++i) {
+    CameraPass& pass = frame.passes[static_cast<size_t>(i)];
+    pass.depthTexture =
+        pass.depthTexture && quality != GraphicsQuality::Low && !pass.camera->orthographic;
+    if (pass.depthTexture) ++frame.stats.depthTextures;
+  }
+}
+}  // namespace
+
 void RenderService::Render() {
   Engine& engine = Engine::Require();
   BuildRenderFrame(RenderWorld::Of(engine), Screen::width(), Screen::height(), frame_);
+  GrantDepthTextures(frame_, quality_);
   const std::vector<Overlay2DSource*> sources = engine.GetServices<Overlay2DSource>();
   if (frame_.overlays.size() < sources.size()) frame_.overlays.resize(sources.size());
   frame_.overlayCount = static_cast<int>(sources.size());

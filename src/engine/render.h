@@ -252,6 +252,9 @@ struct CameraPass {
   std::vector<DrawItem> opaque;
   std::vector<DrawItem> transparent;
   std::vector<EffectVertex> effects;
+  // The camera asked for its depth texture and the quality makes one: particles fade where they
+  // meet a surface instead of ending in a hard edge.
+  bool depthTexture = false;
   // The sun's view around the part of this camera's view within the shadow distance, and the
   // opaque renderers inside it that cast shadows (seen by the camera or not).
   Matrix4x4 shadowViewProjection{1.0f};
@@ -265,6 +268,7 @@ struct FrameStats {
   int drawn = 0;                // draws submitted, summed over cameras
   int culled = 0;               // outside a frustum or the culling mask
   int materialChanges = 0;      // between consecutive opaque draws
+  int depthTextures = 0;        // cameras whose depth texture is made this frame
 };
 
 struct RenderFrame {

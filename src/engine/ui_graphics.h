@@ -1,4 +1,4 @@
-// UI graphics: sprites, Image (simple, sliced, filled), RawImage and Mask.
+// UI graphics: sprites, Image (simple, sliced, filled), RawImage, CanvasRenderer and Mask.
 //
 // A Graphic draws into its RectTransform's quad on the screen and is what the UI raycast hits.
 // Its drawn colour is color x tint (selectables write tint) x the alpha of its canvas groups.
@@ -8,6 +8,9 @@
 #include <string>
 
 #include "engine/ui_core.h"
+
+class Material;
+class Mesh;
 
 // [SECTION] Sprites
 
@@ -83,6 +86,30 @@ class RawImage : public Graphic {
   Vector2 uvMin{0, 0}, uvMax{1, 1};  // 0..1 of the bitmap, y up
 
   void Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, float alpha) override;
+};
+
+// Draws a mesh of any shape (a ribbon, a burst of rays) with a material, in its rect's space:
+// a vertex at (x, y) sits x, y canvas units from the rect's pivot, as the rect's corners do. The
+// drawn colour is the vertex colour x the material's "_Color" x the graphic's colour; the
+// material's main texture is sampled at the vertex uv moved by its "_MainTex" offset and scale,
+// so the texture scrollers work on it. Without a mesh it draws nothing.
+class CanvasRenderer : public Graphic {
+ public:
+  CanvasRenderer() { raycastTarget = false; }  // a shape is decoration unless a screen asks
+
+  void SetMesh(std::shared_ptr<Mesh> mesh) { mesh_ = std::move(mesh); }
+  void SetMaterial(std::shared_ptr<Material> material) { material_ = std::move(material); }
+  // Forgets the mesh and the material: nothing is drawn until they are set again.
+  void Clear();
+  const std::shared_ptr<Mesh>& mesh() const { return mesh_; }
+  const std::shared_ptr<Material>& material() const { return material_; }
+
+  void Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, float alpha) override;
+
+ private:
+  std::shared_ptr<Mesh> mesh_;
+  std::shared_ptr<Material> material_;
+  std::vector<Vertex2D> scratch_;  // the mesh on the screen, kept between frames
 };
 
 // Clips its children (drawing and raycasts) to its own rect's screen box.

@@ -249,6 +249,28 @@ void ChildToTransform::Start() {
   if (!maintainOffset) transform().SetLocalPosition({0, 0, 0});
 }
 
+// [SECTION] Canvas meshes and the depth texture
+
+void CanvasMesh::Update() {
+  if (!CustomMesh || !canvasRenderer) return;
+  canvasRenderer->SetMaterial(material);
+  canvasRenderer->SetMesh(CustomMesh);
+}
+
+void CanvasMesh::OnDisable() {
+  if (canvasRenderer) canvasRenderer->Clear();
+}
+
+void RenderDepth::Start() {
+  Camera* cam = Camera::main();
+  if (!cam) {
+    LogWarning(Str("RenderDepth on '", gameObject().name(),
+                   "': the scene has no main camera to make a depth texture"));
+    return;
+  }
+  cam->depthTextureMode = DepthTextureMode::Depth;
+}
+
 // [SECTION] The screen's shape
 
 namespace AspectRatio {

@@ -1,7 +1,8 @@
 // Small scene components that animate the look of the street without game logic: scrolling
 // textures, a background that changes on each restart, particle groups played by name, lines
-// through marker points, a soft parent constraint, a re-parenting at creation, and the screen's
-// shape. They run at creation and once per frame on the main thread.
+// through marker points, a soft parent constraint, a re-parenting at creation, shaped UI
+// meshes, the camera's depth texture and the screen's shape. They run at creation and once per
+// frame on the main thread.
 //
 // "Wrapped" offsets drop their whole part, so they stay in (-1, 1) however long a scroll runs.
 #pragma once
@@ -204,6 +205,26 @@ class ChildToTransform : public Component {
   bool maintainOffset = false;
   Ref<Transform> targetParent;
 
+  void Start() override;
+};
+
+// [SECTION] Canvas meshes and the depth texture
+
+// Keeps a shaped UI element drawn: every frame with a mesh set, the canvas renderer gets the
+// material and the mesh; disabled, the canvas renderer is cleared and draws nothing.
+class CanvasMesh : public Component {
+ public:
+  Ref<CanvasRenderer> canvasRenderer;
+  std::shared_ptr<Material> material;
+  std::shared_ptr<Mesh> CustomMesh;
+
+  void Update() override;
+  void OnDisable() override;
+};
+
+// Asks the main camera for its depth texture on its first frame (soft particles read it).
+class RenderDepth : public Component {
+ public:
   void Start() override;
 };
 

@@ -1,6 +1,6 @@
 // The visual effects' parameters: scrolling offsets and their wrapping, the background's turn on
 // each reset and across a relaunch, lines through markers, the parent blend, re-parenting, and
-// the screen shape table.
+// the screen shape table, shaped UI meshes and the camera's depth texture.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -353,6 +353,79 @@ TEST(ParentConstraints, BlendBetweenParentsAndReparentAtCreation) {
   EXPECT_NEAR(kept->transform().position().y, 1, 1e-5f) << "world pose kept";
   EXPECT_EQ(reset->transform().localPosition(), Vector3(0, 0, 0));
   EXPECT_NEAR(reset->transform().position().y, 5, 1e-5f);
+}
+
+TEST(CanvasMeshes, GivenEveryFrameAndClearedWhenDisabled) {
+  TestGame game;
+  CanvasMesh *shaped = nullptr, *empty = nullptr;
+  CanvasRenderer *shapedRenderer = nullptr, *emptyRenderer = nullptr;
+  auto mesh = std::make_shared<Mesh>();
+  auto material = std::make_shared<Material>("Ribbon");
+  game.Build([&](Scene& s) {
+    auto add = [&](const char* name, CanvasRenderer*& renderer) {
+      RectTransform* rt = CreateUIObject(s, name, nullptr);
+      renderer = rt->gameObject().AddComponent<CanvasRenderer>();
+      auto* c = rt->gameObject().AddComponent<CanvasMesh>();
+      c->canvasRenderer = renderer;
+      return c;
+    };
+    shaped = add("Ribbon", shapedRenderer);
+    shaped->material = material;
+    shaped->CustomMesh = mesh;
+    empty = add("Blank", emptyRenderer);
+    empty->material = material;
+  });
+  game.Step();
+  EXPECT_EQ(shapedRenderer->mesh(), mesh);
+  EXPECT_EQ(shapedRenderer->material(), material);
+  EXPECT_EQ(emptyRenderer->material(), nullptr) << "without a mesh nothing is handed over";
+
+  shapedRenderer->Clear();  // someone else cleared it: the next frame gives them back
+  game.Step();
+  EXPECT_EQ(shapedRenderer->mesh(), mesh);
+
+  shaped->set_enabled(false);
+  EXPECT_EQ(shapedRenderer->mesh(), nullptr);
+  EXPECT_EQ(shapedRenderer->material(), nullptr);
+  game.Step();
+  EXPECT_EQ(shapedRenderer->mesh(), nullptr) << "stays clear while disabled";
+  shaped->set_enabled(true);
+  game.Step();
+  EXPECT_EQ(shapedRenderer->mesh(), mesh);
+}
+
+TEST(DepthTextures, TheMainCameraAsksAndQualitiesThatReadItGetOne) {
+  TestGame game;
+  RenderService* renderer = game.engine().AddService(CreateNullRenderer());
+  game.Build([&](Scene& s) {
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->set_tag("MainCamera");
+    cam->AddComponent<Camera>();
+    GameObject* other = s.CreateObject("Second Camera");
+    other->AddComponent<Camera>()->depth = 1;
+    s.CreateObject("Depth")->AddComponent<RenderDepth>();
+  });
+  struct Case {
+    GraphicsQuality quality;
+    int depthTextures;
+  };
+  for (const Case& c : {Case{GraphicsQuality::High, 1}, Case{GraphicsQuality::Medium, 1},
+                        Case{GraphicsQuality::Low, 0}}) {
+    renderer->SetQuality(c.quality);
+    game.Step();
+    const RenderFrame& frame = renderer->lastFrame();
+    ASSERT_EQ(frame.passCount, 2);
+    EXPECT_EQ(frame.stats.depthTextures, c.depthTextures) << ToName(c.quality);
+    EXPECT_EQ(frame.passes[0].depthTexture, c.depthTextures == 1) << "the main camera";
+    EXPECT_FALSE(frame.passes[1].depthTexture) << "a camera that never asked";
+  }
+}
+
+TEST(DepthTextures, WithoutAMainCameraTheRequestIsSaid) {
+  TestGame bare;
+  bare.Build([](Scene& s) { s.CreateObject("Depth")->AddComponent<RenderDepth>(); });
+  bare.Step();
+  EXPECT_EQ(bare.log().Count(LogLevel::Warning, "no main camera"), 1);
 }
 
 TEST(AspectRatios, ScreensByShape) {

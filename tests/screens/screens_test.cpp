@@ -35,6 +35,7 @@
 #include "story/cutscene_control.h"
 #include "story/dialog.h"
 #include "story/ftue.h"
+#include "street/frenzy_manager.h"
 #include "support/harness.h"
 #include "support/opening.h"
 #include "truck/truck.h"
@@ -311,6 +312,15 @@ TEST_F(Screens, FrenzyQuestion) {
   M::bon->AteSpecialBin(SpecialBinTypes::Frenzy, false);
   game_.StepSeconds(0.6);
   Check("FrenzyQuestion");
+}
+
+// The frenzy running: its bar under the cash counter with the ribbon over its title.
+TEST_F(Screens, FrenzyRun) {
+  FrenzyManager* frenzy = game_.scene().FindObjectOfType<FrenzyManager>();
+  ASSERT_NE(frenzy, nullptr);
+  frenzy->ActivateFrenzy(true);
+  game_.StepSeconds(0.6);
+  Check("FrenzyRun");
 }
 
 TEST_F(Screens, FreeBriefcaseQuestion) {

@@ -249,14 +249,32 @@ void main() {
   gl_Position = uViewProj * vec4(aPos, 1.0);
 }
 )";
+// Particles (uv >= 0) are soft round dots; with the view's depth texture they also fade out
+// over the last uSoftRange metres before the surface behind them, so a puff on the road never
+// ends in a hard line across it.
 constexpr const char* kEffectFragment = R"(
 in vec3 vWorld;
 in vec2 vUv;
 in vec4 vColor;
+uniform int uSoft;
+uniform sampler2D uDepth;
+uniform vec2 uDepthSize;  // the view's pixels
+uniform vec2 uClip;       // near, far
+uniform float uSoftRange;
 out vec4 oColor;
+float EyeDistance(float depth) {
+  float z = depth * 2.0 - 1.0;
+  return 2.0 * uClip.x * uClip.y / (uClip.y + uClip.x - z * (uClip.y - uClip.x));
+}
 void main() {
   float alpha = vColor.a;
-  if (vUv.x >= 0.0) alpha *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+  if (vUv.x >= 0.0) {
+    alpha *= 1.0 - smoothstep(0.5, 1.0, length(vUv * 2.0 - 1.0));
+    if (uSoft == 1) {
+      float behind = EyeDistance(texture(uDepth, gl_FragCoord.xy / uDepthSize).r);
+      alpha *= clamp((behind - EyeDistance(gl_FragCoord.z)) / uSoftRange, 0.0, 1.0);
+    }
+  }
   oColor = vec4(ApplyFog(vColor.rgb, vWorld), alpha);
 }
 )";
@@ -394,6 +412,9 @@ class GlRendererImpl final : public GlRenderer {
                  const std::vector<DrawItem>& items);
   void DrawEffects(const RenderFrame& frame, const CameraPass& pass);
   void DrawOverlay(const DrawList2D& list, int width, int height);
+  // Copies the depth of the view drawn so far into depthTex_; false (and one warning a run)
+  // when the view is drawn straight to the screen, whose depth cannot be copied portably.
+  bool CaptureDepth(int width, int height);
   void SetFogUniforms(Program& p, const RenderSettings& s, const Vector3& eye);
   void EvictUnused();
 
@@ -411,6 +432,10 @@ class GlRendererImpl final : public GlRenderer {
   bool targetFailed_ = false;
   GLuint drawTarget_ = 0;  // the framebuffer the passes draw into this frame
   bool shadowsNow_ = false;  // the pass being drawn has the sun's shadows
+  GLuint depthTex_ = 0, depthFbo_ = 0;  // the camera's depth texture, at the view's size
+  int depthWidth_ = 0, depthHeight_ = 0;
+  bool depthNow_ = false;  // the pass being drawn has its depth texture
+  bool depthWarned_ = false;
   StreamBuffer effects_, overlays_;
   std::unordered_map<uint32_t, GpuMesh> meshes_;
   std::unordered_map<const Bitmap*, GpuTexture> textures_;
@@ -427,7 +452,8 @@ StreamBuffer MakeStream() {
 
 bool GlRendererImpl::Init(bool gles) {
   const std::string header =
-      gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
+      gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2D;\n"
+             "precision highp sampler2DShadow;\n"
            : "#version 330 core\n";
   const std::string fog = header + kFogFunction;
   if (!lit_.Build(header + kLitVertex, fog + kLightFunctions + kShadowFunction + kLitFragment,
@@ -517,6 +543,8 @@ GlRendererImpl::~GlRendererImpl() {
   glDeleteTextures(1, &white_);
   glDeleteTextures(1, &shadowTex_);
   glDeleteFramebuffers(1, &shadowFbo_);
+  glDeleteTextures(1, &depthTex_);
+  glDeleteFramebuffers(1, &depthFbo_);
   FreeSceneTarget();
 }
 
@@ -779,11 +807,57 @@ void GlRendererImpl::DrawItems(const RenderFrame& frame, const CameraPass& pass,
   }
 }
 
+bool GlRendererImpl::CaptureDepth(int width, int height) {
+  if (drawTarget_ == 0) {
+    if (!depthWarned_)
+      LogWarning(
+          "Renderer: a camera's depth texture needs the view drawn off screen; particles "
+          "are drawn without their soft edge");
+    depthWarned_ = true;
+    return false;
+  }
+  if (width != depthWidth_ || height != depthHeight_) {
+    if (!depthTex_) glGenTextures(1, &depthTex_);
+    glBindTexture(GL_TEXTURE_2D, depthTex_);
+    // The scene's depth format: a blit copies depth only between equal formats.
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    if (!depthFbo_) glGenFramebuffers(1, &depthFbo_);
+    glBindFramebuffer(GL_FRAMEBUFFER, depthFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, depthTex_, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    depthWidth_ = width;
+    depthHeight_ = height;
+  }
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, drawTarget_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, depthFbo_);
+  glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
+  return true;
+}
+
 void GlRendererImpl::DrawEffects(const RenderFrame& frame, const CameraPass& pass) {
   if (pass.effects.empty()) return;
   effect_.Use();
   SetMat4(effect_["uViewProj"], pass.projection * pass.view);
   SetFogUniforms(effect_, frame.settings, pass.position);
+  glUniform1i(effect_["uSoft"], depthNow_ ? 1 : 0);
+  if (depthNow_) {
+    glUniform1i(effect_["uDepth"], 2);
+    glUniform2f(effect_["uDepthSize"], static_cast<float>(depthWidth_),
+                static_cast<float>(depthHeight_));
+    glUniform2f(effect_["uClip"], pass.camera->nearClipPlane, pass.camera->farClipPlane);
+    glUniform1f(effect_["uSoftRange"], 0.6f);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, depthTex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
   glBindVertexArray(effects_.vao);
   glBindBuffer(GL_ARRAY_BUFFER, effects_.vbo);
   glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(pass.effects.size() * sizeof(EffectVertex)),
@@ -878,6 +952,7 @@ void GlRendererImpl::Draw(const RenderFrame& frame) {
     glDisable(GL_BLEND);
     DrawItems(frame, pass, pass.opaque);
     if (pass.clearFlags == CameraClearFlags::Skybox) DrawSky(pass, frame.settings);
+    depthNow_ = pass.depthTexture && CaptureDepth(width, height);
     glEnable(GL_BLEND);
     DrawItems(frame, pass, pass.transparent);
     DrawEffects(frame, pass);

@@ -1,9 +1,12 @@
 // [SECTION] Quad helpers
 // [SECTION] Image
 // [SECTION] RawImage
+// [SECTION] CanvasRenderer
 #include <algorithm>
 #include <cmath>
 
+#include "engine/mesh.h"
+#include "engine/render.h"
 #include "engine/ui_graphics.h"
 
 // [SECTION] Quad helpers
@@ -139,4 +142,37 @@ void RawImage::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners,
   const Color c = FinalColor(alpha);
   if (c.w <= 0) return;
   AddSubQuad(list, corners, {0, 0}, {1, 1}, uvMin, uvMax, c, texture);
+}
+
+// [SECTION] CanvasRenderer
+
+void CanvasRenderer::Clear() {
+  mesh_.reset();
+  material_.reset();
+}
+
+void CanvasRenderer::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners,
+                              float alpha) {
+  if (!mesh_ || mesh_->indices.empty()) return;
+  const RectTransform* rt = rectTransform();
+  const ScreenRect r = rt ? rt->rect() : ScreenRect{};
+  if (r.width <= 0 || r.height <= 0) return;
+  Color c = FinalColor(alpha);
+  std::shared_ptr<Bitmap> texture;
+  Vector2 offset{0, 0}, scale{1, 1};
+  if (material_) {
+    if (material_->HasProperty("_Color")) c *= material_->GetColor("_Color");
+    texture = material_->mainTexture;
+    offset = material_->mainTextureOffset();
+    scale = material_->GetTextureScale("_MainTex");
+  }
+  if (c.w <= 0) return;
+  // The corners map the rect's 0..1 square onto the screen (rotation and scale included), and
+  // the same map carries every vertex, inside the rect or beyond it.
+  scratch_.clear();
+  for (const MeshVertex& v : mesh_->vertices) {
+    const float u = (v.position.x - r.x) / r.width, w = (v.position.y - r.y) / r.height;
+    scratch_.push_back({QuadPoint(corners, u, w), v.uv * scale + offset, v.color * c});
+  }
+  list.AddTriangles(scratch_, mesh_->indices, texture);
 }

@@ -11,6 +11,7 @@
 #include "content/prefabs/placeholder_street.h"
 #include "engine/camera.h"
 #include "engine/mesh.h"
+#include "engine/particles.h"
 #include "engine/render.h"
 #include "engine/window.h"
 #include "support/harness.h"
@@ -129,6 +130,56 @@ TEST_F(GlPixelTest, PlaceholderStreetIsLitShadowedAndHasASky) {
   EXPECT_GT(grass.y, grass.z);
   EXPECT_EQ(game_.log().Count(LogLevel::Error, ""), 0);
 }
+// A puff just in front of a wall: with the camera's depth texture (High) it fades out toward the
+// wall instead of showing its full white; at Low no depth texture is made and it stays solid.
+TEST(GlSoftParticles, ThePuffFadesWhereItMeetsAWallOnlyWithTheDepthTexture) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  TestGame game;
+  RenderService* renderer = game.engine().AddService(CreateWindowRenderer({.msaaSamples = 4}));
+  ASSERT_NE(renderer, nullptr) << "no GL window on the offscreen driver";
+  game.Build([](Scene& s) {
+    RenderSettings::Current().fog = false;
+    GameObject* cam = s.CreateObject("Main Camera");
+    cam->set_tag("MainCamera");
+    auto* c = cam->AddComponent<Camera>();
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = {0, 0, 0, 1};
+    c->depthTextureMode = DepthTextureMode::Depth;
+    cam->transform().SetPosition({0, 0, -10});
+    GameObject* wall = s.CreateObject("Wall");
+    wall->transform().SetPosition({0, 0, 0.1f});  // its face at z = 0
+    auto* r = wall->AddComponent<MeshRenderer>();
+    r->mesh = Meshes::Box({20, 20, 0.2f});
+    r->SetSharedMaterial(std::make_shared<Material>("Blue", Color{0, 0, 1, 1}, ShaderKind::Unlit));
+    GameObject* puff = s.CreateObject("Puff");
+    puff->transform().SetPosition({0, 0, -0.2f});  // a third of the fade range off the wall
+    auto* ps = puff->AddComponent<ParticleSystem>();
+    ps->playOnAwake = false;
+    ps->startSpeed = 0;
+    ps->startSize = 3;
+    ps->startLifetime = 1000;
+    ps->endColor = ps->startColor;
+    ps->shapeRadius = 0;
+    ps->Emit(1);
+  });
+  const auto centreRed = [&](GraphicsQuality quality, const char* name) {
+    renderer->SetQuality(quality);
+    const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+    std::filesystem::remove(path);
+    renderer->RequestScreenshot(path);
+    game.Step();
+    const Image img = LoadPng(path);
+    return img.width > 0 ? img.At(img.width / 2, img.height / 2).x : -1;
+  };
+  const int soft = centreRed(GraphicsQuality::High, "kerbside-soft-high.png");
+  const int hard = centreRed(GraphicsQuality::Low, "kerbside-soft-low.png");
+  EXPECT_GT(hard, 240) << "without a depth texture the puff's centre is white";
+  EXPECT_GT(soft, 50) << "the puff is still there";
+  EXPECT_LT(soft, 130) << "a third of the way through its fade";
+  EXPECT_EQ(game.log().Count(LogLevel::Error, ""), 0);
+  EXPECT_EQ(game.log().Count(LogLevel::Warning, "depth texture"), 0);
+}
+
 // Rubbish flung at the lens must never hide a lever: the panel is drawn over the street. A
 // board a metre in front of the camera, nearer than the panel, stands for the rubbish.
 TEST(GlLeverPanel, AnObjectBetweenTheCameraAndTheLeversNeverCoversThem) {

@@ -1,6 +1,8 @@
-// What graphics put in the draw list: fills, slices, sprites and text labels.
+// What graphics put in the draw list: fills, slices, sprites, shaped meshes and text labels.
 #include <cmath>
 
+#include "engine/mesh.h"
+#include "engine/render.h"
 #include "ui_fixture.h"
 
 namespace {
@@ -76,6 +78,48 @@ TEST_F(UIFixture, SlicedRoundedRectKeepsItsCornersAndGroupAlphaFades) {
 
   EXPECT_EQ(Sprites::LoadPNG("/nonexistent/sprite.png"), nullptr);
   EXPECT_EQ(game.log().Count(LogLevel::Error, "/nonexistent/sprite.png"), 1);
+}
+
+TEST_F(UIFixture, CanvasRendererMapsItsMeshThroughTheRectWithTheMaterial) {
+  // A 200 x 100 rect with its pivot at the screen's centre (the canvas is the screen, scale 1).
+  RectTransform* rt =
+      CreateUIObject(game.scene(), "Ribbon", &canvasRect->transform(), {.size = {200, 100}});
+  auto* shape = rt->gameObject().AddComponent<CanvasRenderer>();
+  auto mesh = std::make_shared<Mesh>();
+  mesh->vertices = {{{0, 0, 0}, {0, 0, 1}, {0, 0}, {1, 0.5f, 1, 1}},
+                    {{100, 0, 0}, {0, 0, 1}, {1, 0}, {1, 0.5f, 1, 1}},
+                    {{0, 50, 0}, {0, 0, 1}, {0, 1}, {1, 0.5f, 1, 1}}};
+  mesh->indices = {0, 1, 2, 0, 2, 7};  // the second triangle names a vertex that is not there
+  mesh->MarkChanged();
+  auto material = std::make_shared<Material>("Ribbon", Color{0.5f, 1, 1, 1});
+  material->mainTexture = Bitmap::Create(4, 4);
+  material->SetMainTextureOffset({0.25f, 0});
+  material->SetTextureScale("_MainTex", {2, 1});
+  shape->SetMesh(mesh);
+  shape->SetMaterial(material);
+
+  struct Case {
+    float rotationZ;
+    Vector2 farCorner;  // where the mesh's (100, 0) lands
+  };
+  for (const Case& c : {Case{0, {640, 960}}, Case{90, {540, 1060}}}) {
+    rt->transform().SetLocalRotation(Math::Euler(0, 0, c.rotationZ));
+    DrawList2D list;
+    ui().BuildDrawList(list);
+    ASSERT_EQ(list.vertices.size(), 3u) << c.rotationZ;
+    ASSERT_EQ(list.indices.size(), 3u) << "the broken triangle is dropped";
+    ASSERT_EQ(list.commands.size(), 1u);
+    EXPECT_EQ(list.commands[0].bitmap, material->mainTexture) << "the material's texture";
+    EXPECT_NEAR(glm::distance(list.vertices[0].position, Vector2(540, 960)), 0, 0.01f);
+    EXPECT_NEAR(glm::distance(list.vertices[1].position, c.farCorner), 0, 0.01f) << c.rotationZ;
+    EXPECT_EQ(list.vertices[1].uv, Vector2(2.25f, 0)) << "scaled, then offset";
+    EXPECT_EQ(list.vertices[2].color, Color(0.5f, 0.5f, 1, 1)) << "vertex x material colour";
+  }
+  shape->Clear();
+  DrawList2D cleared;
+  ui().BuildDrawList(cleared);
+  EXPECT_TRUE(cleared.vertices.empty());
+  EXPECT_EQ(ui().Raycast({545, 965}), nullptr) << "a shape takes no touches by default";
 }
 
 TEST_F(UIFixture, TextLabelLaysOutInItsRectAndCachesTheLayout) {
