@@ -48,6 +48,9 @@ class AccessStreet {
     ok = ok && control && Truck::instance && M::canInteract;
   }
 
+  // The buttons' shared lock is static: the next game must not find it set on this one's clock.
+  ~AccessStreet() { SuperButton::cooldownEndTime = 0; }
+
   Lever& lever(int index) { return *control->levers[index]; }
   Vector2 ScreenOf(const Transform& t) {
     const Vector3 p = Camera::main()->WorldToScreenPoint(t.position());

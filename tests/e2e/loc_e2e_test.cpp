@@ -20,6 +20,7 @@
 #include "engine/ui.h"
 #include "localisation/loc_labels.h"
 #include "localisation/loc_manager.h"
+#include "rewards/ad_question.h"
 #include "story/cutscene_control.h"
 #include "story/dialog.h"
 #include "support/harness.h"
@@ -115,6 +116,29 @@ class LocE2E : public ::testing::Test {
           << name;
     }
     EXPECT_GT(localised, 0) << where << " shows no localised label";
+  }
+
+  // A popup's texts, which its window writes from rows of the table: each is such a row (with
+  // numbers filled in), in real glyphs, inside its box.
+  void CheckPopup(GameObject& root, const std::string& screen) {
+    DrawList2D list;
+    EnsureUIService(game->engine()).BuildDrawList(list);
+    const LocLanguages language = loc->currentLanguage;
+    const std::string where = screen + " in " + std::string(Tamsor::ToName(language));
+    int worded = 0;
+    for (Text* text : root.GetComponentsInChildren<Text>()) {
+      if (text->text.empty()) continue;
+      const std::string name = where + ": " + text->gameObject().name() + " \"" + text->text + "\"";
+      if (HasWords(text->text)) {
+        ++worded;
+        EXPECT_TRUE(IsRowWithNumbers(text->text, language)) << name << " is no row of the table";
+      }
+      const TextLayout& layout = text->layout();
+      EXPECT_EQ(layout.missingGlyphs, 0) << name << " shows missing-glyph boxes";
+      EXPECT_LE(layout.size.x, text->laidBox().x + 0.5f) << name << " is wider than its box";
+      EXPECT_LE(layout.size.y, text->laidBox().y + 0.5f) << name << " is taller than its box";
+    }
+    EXPECT_GT(worded, 0) << where << " shows no text";
   }
 
   // Whether `text` is a row of the table in `language` with its placeholders filled by numbers.
@@ -302,6 +326,20 @@ void LocE2E::EveryScreen() {
     map->truckMenu->CloseTruckMenu();
     map->Close();
     game->StepSeconds(0.5);
+
+    // The popups over the street: the ready chest's, then a special bin's question.
+    SuperButton::cooldownEndTime = 0;
+    ASSERT_TRUE(UI_HUD::instance && UI_HUD::instance->timedChest);
+    Tap(*UI_HUD::instance->timedChest);
+    game->StepSeconds(0.6);
+    GameObject* popups = game->scene().Find("HUDCanvas/PopupLayer/Popups");
+    ASSERT_TRUE(popups);
+    CheckPopup(*popups, "chest popup");
+    M::bon->AteSpecialBin(SpecialBinTypes::Frenzy, false);
+    game->StepSeconds(0.6);
+    GameObject* question = game->scene().Find("BonusCanvas");
+    ASSERT_TRUE(question);
+    CheckPopup(*question, "frenzy question");
   }
 }
 
