@@ -367,6 +367,8 @@ TEST_F(Screens, DialogJapanese) {
   ShowIn(game_, Tamsor::LocLanguages::Japanese);
   ReadHatDialogTo(game_, 2);
   Check("DialogJapanese");
+}
+
 // The accessibility settings as a player sees them: the left-handed layout (the lever panel and
 // the HUD mirrored) and the largest text size on the pause screen and its accessibility page, in
 // English and in Arabic (right to left).
