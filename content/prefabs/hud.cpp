@@ -1,5 +1,6 @@
 #include "content/prefabs/hud.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -13,12 +14,14 @@
 #include "engine/camera.h"
 #include "engine/log.h"
 #include "engine/ui.h"
+#include "localisation/loc_labels.h"
+#include "localisation/loc_notifier.h"
 #include "rewards/ad_question.h"
 #include "rewards/cash_reward_button.h"
 #include "rewards/timed_chest.h"
-#include "localisation/loc_labels.h"
-#include "localisation/loc_notifier.h"
 #include "truck/upgrade_manager.h"
+#include "ui/access_layout.h"
+#include "ui/access_panel.h"
 #include "ui/buttons.h"
 #include "ui/canvas_switching.h"
 #include "ui/hud.h"
@@ -445,6 +448,110 @@ void AddPauseFocus(RectTransform& root, RectTransform& hint, SuperButton& resume
   root.gameObject().AddComponent<FocusScope>()->firstSelected = resumeKey;
 }
 
+// [SECTION] Accessibility page
+
+// The pause screen opens on its first card; the accessibility page takes the card's place.
+class PausePages : public Component {
+ public:
+  Ref<GameObject> first;
+  Ref<GameObject> access;
+  void OnEnable() override { Show(false); }
+  void Show(bool accessPage) {
+    if (first) first->SetActive(!accessPage);
+    if (access) access->SetActive(accessPage);
+  }
+};
+
+// The accessibility figure, arms out, on the button that opens the page.
+void DrawAccessFigure(Scene& scene, Transform& face) {
+  struct Part {
+    const char* name;
+    Vector2 at, size;
+    int radius;
+  };
+  const Part parts[] = {{"Head", {0, 34}, {26, 26}, 1000},
+                        {"Arms", {0, 10}, {76, 12}, 6},
+                        {"Body", {0, -8}, {14, 40}, 6},
+                        {"LegLeft", {-11, -38}, {12, 30}, 6},
+                        {"LegRight", {11, -38}, {12, 30}, 6}};
+  for (const Part& p : parts) {
+    RectTransform* rt = CreateUIObject(scene, p.name, &face, {.position = p.at, .size = p.size});
+    Paint(rt->gameObject(), kText, p.radius);
+  }
+}
+
+// One switch of the page: its name and a button showing its value.
+Tamsor::UILocLabelText* AccessRow(Scene& scene, Transform& card, const char* name,
+                                  Tamsor::LocIDs caption, float y, std::function<void()> press) {
+  RectTransform* row = SettingsRow(scene, card, name, caption, y);
+  // Longer names than the pause card's: the name takes the room up to the value's button.
+  if (Transform* label = row->transform().Find("Name"))
+    label->gameObject().GetComponent<RectTransform>()->SetAnchorMax({0.56f, 1});
+  ButtonParts toggle = SettingsButton(scene, row->transform(), "Toggle", 0, 260);
+  toggle.button->onAnimFinish.Connect(std::move(press));
+  Text* value = Label(scene, "Text", toggle.face->transform(), Tamsor::LocIDs::Settings_Off, 56);
+  return value->gameObject().GetComponent<Tamsor::UILocLabelText>();
+}
+
+// Two-handed touch, the left-handed layout and the text size, on a page of their own opened from
+// the round button in the pause card's corner.
+void AddAccessPage(Scene& scene, Transform& root, Transform& dim, RectTransform& card) {
+  RectTransform* page = CreateUIObject(scene, "AccessCard", &dim, {.size = card.sizeDelta()});
+  Paint(page->gameObject(), kPlate, 48);
+  auto* pages = root.gameObject().AddComponent<PausePages>();
+  pages->first = &card.gameObject();
+  pages->access = &page->gameObject();
+  Ref<PausePages> switcher = pages;
+
+  ButtonParts open = RoundButton(scene, "AccessButton", card.transform(),
+                                 {.anchorMin = {0, 1},
+                                  .anchorMax = {0, 1},
+                                  .pivot = {0, 1},
+                                  .position = {30, -40},
+                                  .size = {120, 120}},
+                                 kButton);
+  open.button->updateMethod = AnimatorUpdateMode::UnscaledTime;
+  DrawAccessFigure(scene, open.face->transform());
+  open.button->onAnimFinish.Connect([switcher] {
+    if (switcher) switcher->Show(true);
+  });
+
+  RectTransform* title = CreateUIObject(scene, "Title", &page->transform(),
+                                        {.anchorMin = {0, 1},
+                                         .anchorMax = {1, 1},
+                                         .pivot = {0.5f, 1},
+                                         .position = {0, -60},
+                                         .size = {-60, 120}});
+  Label(scene, "Text", title->transform(), Tamsor::LocIDs::Access_Title, 80, kAccent);
+  auto* panel = page->gameObject().AddComponent<AccessPanel>();
+  Ref<AccessPanel> self = panel;
+  panel->twoHandedValue = AccessRow(scene, page->transform(), "TwoHandedRow",
+                                    Tamsor::LocIDs::Access_TwoHanded, 220, [self] {
+                                      if (self) self->ToggleTwoHanded();
+                                    });
+  panel->leftHandedValue = AccessRow(scene, page->transform(), "LeftHandedRow",
+                                     Tamsor::LocIDs::Access_LeftHanded, 40, [self] {
+                                       if (self) self->ToggleLeftHanded();
+                                     });
+  panel->textSizeValue = AccessRow(scene, page->transform(), "TextSizeRow",
+                                   Tamsor::LocIDs::Access_TextSize, -140, [self] {
+                                     if (self) self->NextTextSize();
+                                   });
+
+  ButtonParts back = RoundButton(scene, "AccessBack", page->transform(),
+                                 {.anchorMin = {0, 0},
+                                  .anchorMax = {1, 0},
+                                  .pivot = {0.5f, 0},
+                                  .position = {0, 60},
+                                  .size = {-60, 150}},
+                                 kButton);
+  back.button->updateMethod = AnimatorUpdateMode::UnscaledTime;
+  Label(scene, "Text", back.face->transform(), Tamsor::LocIDs::Access_Back, 60);
+  back.button->onAnimFinish.Connect([switcher] {
+    if (switcher) switcher->Show(false);
+  });
+}
+
 GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   RectTransform* root = CreateUIObject(scene, "PauseScreen", nullptr);
   auto* canvas = root->gameObject().AddComponent<Canvas>();
@@ -470,7 +577,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
                                          .anchorMax = {1, 1},
                                          .pivot = {0.5f, 1},
                                          .position = {0, -50},
-                                         .size = {-60, 140}});
+                                         .size = {-340, 140}});  // clear of the corner button
   Label(scene, "Text", title->transform(), Tamsor::LocIDs::Pause_Title, 110, kAccent);
   AddLanguageChooser(scene, card->transform());
   RectTransform* hint = CreateUIObject(scene, "Hint", &card->transform(),
@@ -482,6 +589,7 @@ GameObject* AddPauseScreen(Scene& scene, GameObject* hudBackKey) {
   Paint(hint->gameObject(), kButton, 40);
   Label(scene, "Text", hint->transform(), Tamsor::LocIDs::Pause_Resume, 60);
   AddSettingsRows(scene, card->transform());
+  AddAccessPage(scene, root->transform(), dim->transform(), *card);
   AddPauseFocus(*root, *hint, *resume);
 
   resume->onAnimFinish.Connect([] {
@@ -568,6 +676,12 @@ void AddHud(Scene& scene) {
   AddMenuButtons(scene, hudRect->transform(), *hud);
   AddArmButtons(scene, hudRect->transform(), *hud);
   AddRewardButtons(scene, hudRect->transform(), *hud);
+
+  // The left-handed layout mirrors the lever panel and the HUD; built after both.
+  auto* access = canvasRect->gameObject().AddComponent<AccessLayout>();
+  if (GameObject* levers = scene.Find("Main Camera/LeverPanel"))
+    access->leverPanel = &levers->transform();
+  access->hud = hudRect;
 
   Transform* backKey = hudRect->transform().Find("PauseButton/BackKey");
   GameObject* pause = AddPauseScreen(scene, backKey ? &backKey->gameObject() : nullptr);

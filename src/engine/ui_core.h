@@ -236,6 +236,11 @@ class UIService : public EngineService, public Overlay2DSource {
   }
   const std::function<Vector3(const Vector3&)>& worldToScreen() const { return worldToScreen_; }
 
+  // The player's text size: every label's font size is multiplied by it (see Text). 1 by default;
+  // a label lays out again when it changes.
+  void SetTextScale(float scale) { textScale_ = scale > 0 ? scale : 1; }
+  float textScale() const { return textScale_; }
+
   // True while the finger's touch began over a raycast target of the UI (until it ends).
   bool IsPointerOverUI(int fingerId) const;
   // True while any finger is claimed by the UI.
@@ -275,6 +280,7 @@ class UIService : public EngineService, public Overlay2DSource {
   std::vector<Pointer> pointers_;
   std::function<Vector3(const Vector3&)> worldToScreen_;
   std::unique_ptr<TweenRunner> tweens_;
+  float textScale_ = 1;
 };
 
 // The engine's UI service, added on first call.

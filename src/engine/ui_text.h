@@ -5,6 +5,10 @@
 // glyphs stay sharp on any screen, and keeps the layout until text, style or size change. While
 // its on-screen scale animates it draws the last layout scaled, and lays out again once the
 // scale holds still.
+//
+// The UI service's text scale (the player's text size) multiplies every label's font size and
+// best-fit maximum; the best-fit minimum stays, and a label without best fit shrinks back toward
+// its own size instead of overflowing, so every label still fits the box it fitted at scale 1.
 #pragma once
 
 #include <string>
@@ -30,12 +34,19 @@ class Text : public Graphic {
   void Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, float alpha) override;
 
  private:
+  friend class UIService;
   bool NeedsLayout(Vector2 size, float density) const;
+  // The style in pixels at the screen's density and the text scale.
+  TextStyle PixelStyle(float density) const;
+
+  // The text scale of the draw list being built; the UI service sets it before it draws.
+  static inline float drawTextScale_ = 1;
 
   TextLayout layout_;
   std::string laidText_;
   TextStyle laidStyle_;
   Vector2 laidSize_{-1, -1};  // canvas units
   float laidDensity_ = 0;     // screen pixels per canvas unit of the layout
+  float laidTextScale_ = 1;
   float lastDensity_ = 0;     // of the last draw
 };

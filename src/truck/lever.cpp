@@ -46,7 +46,8 @@ void Lever::MoveLever(const Vector3& inputOffset) {
   float x = startPos.x;
   float y = startPos.y;
   if (horizontal) {
-    y = Math::Clamp(startPos.y - inputOffset.x, -limit, limit);
+    const float across = mirrored ? -inputOffset.x : inputOffset.x;
+    y = Math::Clamp(startPos.y - across, -limit, limit);
     if (oneWay && y > current.y) y = current.y;
   } else {
     x = Math::Clamp(startPos.x - inputOffset.z, -limit, limit);
@@ -58,6 +59,7 @@ void Lever::MoveLever(const Vector3& inputOffset) {
 void Lever::HoldToward(int direction) {
   pressed = true;
   const Vector3 current = transform().localPosition();
+  if (mirrored) direction = -direction;
   float end = direction > 0 ? limit : -limit;
   float& along = horizontal ? targetPos.y : targetPos.x;
   const float now = horizontal ? current.y : current.x;

@@ -41,6 +41,10 @@ class Lever : public Component {
   bool horizontal = false;
   bool oneWay = false;    // only toward smaller local coordinates
   bool snapBack = false;  // returns to its rest position while not held
+  // The handle's base is turned half round (the left-handed layout's claw lever, whose open end
+  // points to the screen's left edge): its local axis runs against the screen, so drags and keys
+  // are turned round too and the handle still moves the way the finger or the key points.
+  bool mirrored = false;
   float moveSpeed = 1;    // local units per second
   Vector3 defaultPos{0, 0, 0};
   Vector3 startPos{0, 0, 0};

@@ -1,9 +1,11 @@
 #include "truck/lever_control.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/manager_hooks.h"
 #include "core/registry.h"
+#include "device/access_settings.h"
 #include "engine/camera.h"
 #include "engine/input.h"
 #include "engine/log.h"
@@ -97,7 +99,7 @@ void LeverControl::GamepadInput() {
   for (int i = 0; i < static_cast<int>(levers.size()); ++i) {
     Lever* lever = levers[i].get();
     bool& held = stickHeld_[static_cast<size_t>(i)];
-    if (!lever || !lever->gameObject().activeInHierarchy() || lever == currentLever.get()) {
+    if (!lever || !lever->gameObject().activeInHierarchy() || HeldByFinger(lever)) {
       held = false;
       continue;
     }
@@ -115,14 +117,14 @@ void LeverControl::GamepadInput() {
 
 void LeverControl::ReleaseForMenu() {
   for (const Ref<Lever>& lever : levers)
-    if (lever && lever != currentLever) lever->LetGo();
+    if (lever && !HeldByFinger(lever.get())) lever->LetGo();
   stickHeld_ = {};
 }
 
 void LeverControl::KeyboardInput() {
   for (const LeverKeys& keys : KeyBindings()) {
     Lever* lever = levers[keys.lever].get();
-    if (!lever || !lever->gameObject().activeInHierarchy() || lever == currentLever.get()) continue;
+    if (!lever || !lever->gameObject().activeInHierarchy() || HeldByFinger(lever)) continue;
     const bool up = AnyHeld(keys.toward);
     const bool down = AnyHeld(keys.away);
     if (up != down)
@@ -134,6 +136,10 @@ void LeverControl::KeyboardInput() {
 
 void LeverControl::FingerInput() {
   if (Input::touchCount() > 0) {
+    if (AccessSettings::TwoHanded()) {
+      EveryFingerInput();
+      return;
+    }
     // Only the first touch counts; other fingers are ignored.
     const Touch touch = Input::GetTouch(0);
     switch (touch.phase) {
@@ -165,18 +171,74 @@ void LeverControl::FingerInput() {
     ResetLevers();
 }
 
+void LeverControl::EveryFingerInput() {
+  const std::vector<Touch>& touches = Input::touches();
+  // A finger gone from the screen without an end (the system took it) lets go too.
+  for (size_t i = grips_.size(); i-- > 0;)
+    if (std::none_of(touches.begin(), touches.end(),
+                     [&](const Touch& t) { return t.fingerId == grips_[i].fingerId; }))
+      LetGoOfGrip(i);
+  for (const Touch& touch : touches) {
+    auto grip = std::find_if(grips_.begin(), grips_.end(),
+                             [&](const Grip& g) { return g.fingerId == touch.fingerId; });
+    const size_t index = static_cast<size_t>(grip - grips_.begin());
+    switch (touch.phase) {
+      case TouchPhase::Began: {
+        if (grip != grips_.end()) LetGoOfGrip(index);
+        Transform* handle = HandleUnder(touch.position);
+        Lever* lever = handle ? LeverOf(*handle) : nullptr;
+        Vector3 origin;
+        if (lever && !HeldByFinger(lever) && InputWorldPoint(touch.position, origin)) {
+          lever->SetStartPos();
+          lever->pressed = true;
+          grips_.push_back({touch.fingerId, lever, origin});
+        }
+        break;
+      }
+      case TouchPhase::Moved:
+      case TouchPhase::Stationary: {
+        Vector3 point;
+        if (grip != grips_.end() && grip->lever && InputWorldPoint(touch.position, point))
+          grip->lever->MoveLever(grip->startPos - point);
+        break;
+      }
+      case TouchPhase::Ended:
+      case TouchPhase::Canceled:
+        if (grip != grips_.end()) LetGoOfGrip(index);
+        break;
+    }
+  }
+}
+
+void LeverControl::LetGoOfGrip(size_t index) {
+  if (Lever* lever = grips_[index].lever.get()) lever->pressed = false;
+  grips_.erase(grips_.begin() + static_cast<std::ptrdiff_t>(index));
+}
+
+bool LeverControl::HeldByFinger(const Lever* lever) const {
+  return lever == currentLever.get() ||
+         std::any_of(grips_.begin(), grips_.end(),
+                     [&](const Grip& g) { return g.lever.get() == lever; });
+}
+
+Transform* LeverControl::HandleUnder(const Vector2& inputPos) const {
+  Camera* cam = CameraOf(M::cam);
+  if (!cam) {
+    LogError("LeverControl: no camera on the registry's \"Main Camera\"; the press is ignored");
+    return nullptr;
+  }
+  RaycastHit hit;
+  if (!Physics::Raycast(cam->ScreenPointToRay(inputPos), &hit, kRayLength, leverLayer))
+    return nullptr;
+  return hit.transform();
+}
+
 void LeverControl::Pressed(const Vector2& inputPos) {
   // A new press lets go of whatever an earlier one held, so a press that misses every handle
   // moves none: a release lost behind the input gate must not leave a lever to be dragged from
   // the sky.
   ResetLevers();
-  if (Camera* cam = CameraOf(M::cam)) {
-    RaycastHit hit;
-    if (Physics::Raycast(cam->ScreenPointToRay(inputPos), &hit, kRayLength, leverLayer))
-      if (Transform* t = hit.transform()) PressedLever(*t);
-  } else {
-    LogError("LeverControl: no camera on the registry's \"Main Camera\"; the press is ignored");
-  }
+  if (Transform* t = HandleUnder(inputPos)) PressedLever(*t);
   InputWorldPoint(inputPos, startPos);
 }
 
@@ -197,15 +259,20 @@ void LeverControl::ResetLevers() {
   for (const Ref<Lever>& lever : levers)
     if (lever) lever->pressed = false;
   currentLever = nullptr;
+  grips_.clear();
+}
+
+Lever* LeverControl::LeverOf(Transform& leverTransform) {
+  Lever* lever = leverTransform.gameObject().GetComponent<Lever>();
+  if (!lever)
+    LogError(Str("LeverControl: '", leverTransform.gameObject().name(),
+                 "' is on the layer \"Lever\" but has no Lever; the press is ignored"));
+  return lever;
 }
 
 void LeverControl::PressedLever(Transform& leverTransform) {
-  Lever* lever = leverTransform.gameObject().GetComponent<Lever>();
-  if (!lever) {
-    LogError(Str("LeverControl: '", leverTransform.gameObject().name(),
-                 "' is on the layer \"Lever\" but has no Lever; the press is ignored"));
-    return;
-  }
+  Lever* lever = LeverOf(leverTransform);
+  if (!lever) return;
   currentLever = lever;
   lever->SetStartPos();
   lever->pressed = true;

@@ -15,6 +15,10 @@
 // same spring back. While a menu holds the keys and the controller (EventSystem focus), neither
 // moves a lever, and the handles they held are let go.
 //
+// Two-handed play (AccessSettings::TwoHanded, off by default): every finger on the screen works
+// the handle it pressed, each dragged from its own origin, so the drive and the claw can be held
+// at once. A handle is held by one finger at a time; a finger that pressed no handle moves none.
+//
 // Input acts only while the input gate M::canInteract is open: with it closed every handle is
 // released each frame. While the upgrade menu is open input is ignored and nothing is released.
 //
@@ -24,6 +28,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 #include "engine/input.h"
 #include "engine/math.h"
@@ -52,7 +57,8 @@ class LeverControl : public Component {
   void Update() override;
 
   // Drive on W/S or the up and down arrows, the arm on R/F, the claw on A/D or the left and right
-  // arrows (left closes it). Escape, the back key, pauses (the HUD's pause button holds it).
+  // arrows (left closes it; a mirrored claw lever opens to the left, see Lever). Escape, the back
+  // key, pauses (the HUD's pause button holds it).
   static const std::array<LeverKeys, 3>& KeyBindings();
   // The controller's push on a lever, -1..1, 0 at rest: drive on the left stick's y or the
   // triggers (right forward, left back), the arm on the right stick's y, the claw on its x or the
@@ -88,7 +94,23 @@ class LeverControl : public Component {
   void FingerInput();
   // Lets go of the handles keys and sticks hold (not the finger's), once, when a menu takes focus.
   void ReleaseForMenu();
+  // The handle a ray from the main camera through the screen point hits, if any.
+  Transform* HandleUnder(const Vector2& inputPos) const;
+  // The Lever of a handle on the layer "Lever" (an error line if it has none).
+  static Lever* LeverOf(Transform& leverTransform);
+  // Two-handed play: each touch by its own grip.
+  void EveryFingerInput();
+  void LetGoOfGrip(size_t index);
+  // Whether a finger holds the handle now (the keys then leave it alone).
+  bool HeldByFinger(const Lever* lever) const;
 
+  // One finger's hold on a handle in two-handed play.
+  struct Grip {
+    int fingerId;
+    Ref<Lever> lever;
+    Vector3 startPos;  // the input camera's world point of the finger at the press
+  };
+  std::vector<Grip> grips_;
   std::array<bool, 3> stickHeld_{};
   bool menuFocus_ = false;
 };

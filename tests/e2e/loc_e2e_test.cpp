@@ -1,10 +1,11 @@
 // Every screen in every language, played in the real street: for each of the thirteen languages
 // the HUD (with its hidden buttons and the frenzy bar shown), every page of the upgrade menu, the
-// pause screen, the hat dialog read line by line, every route of the map and the truck menu show
-// each label's row in that language, laid out inside its box with real glyphs, Arabic right to
-// left; every line of the story fits the dialog box; no label of these screens holds words that
-// bypass the table; the pause screen's language chooser switches every visible text at once and
-// is remembered, and a language change retypes the dialog's line in the new language.
+// pause screen with its accessibility page, the hat dialog read line by line, every route of the
+// map and the truck menu show each label's row in that language, laid out inside its box with
+// real glyphs, Arabic right to left, at the normal and at the largest text size; every line of the
+// story fits the dialog box; no label of these screens holds words that bypass the table; the
+// pause screen's language chooser switches every visible text at once and is remembered, and a
+// language change retypes the dialog's line in the new language.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -15,9 +16,11 @@
 #include "content/content.h"
 #include "control/control_garbage.h"
 #include "core/registry.h"
+#include "device/access_settings.h"
 #include "engine/ui.h"
 #include "localisation/loc_labels.h"
 #include "localisation/loc_manager.h"
+#include "rewards/ad_question.h"
 #include "story/cutscene_control.h"
 #include "story/dialog.h"
 #include "support/harness.h"
@@ -61,6 +64,7 @@ class LocE2E : public ::testing::Test {
     game.reset();
     game = std::make_unique<TestGame>(TestGame::Options{.registerContent = RegisterContent});
     game->engine().prefs().SetInt("CurrentLanguage", static_cast<int>(language));
+    game->engine().prefs().SetInt(prefkeys::kTextSize, static_cast<int>(textSize));
     ASSERT_TRUE(game->Load("Garbage"));
     ASSERT_TRUE(PlayOpening(*game));
     PassTutorial();
@@ -69,6 +73,8 @@ class LocE2E : public ::testing::Test {
     loc = LocManager::Get();
     ASSERT_TRUE(loc);
     ASSERT_EQ(loc->currentLanguage, language);
+    ASSERT_FLOAT_EQ(EnsureUIService(game->engine()).textScale(), AccessSettings::TextScale());
+    ASSERT_EQ(AccessSettings::Size(), textSize);
   }
 
   void Tap(GameObject& target) {
@@ -110,6 +116,29 @@ class LocE2E : public ::testing::Test {
           << name;
     }
     EXPECT_GT(localised, 0) << where << " shows no localised label";
+  }
+
+  // A popup's texts, which its window writes from rows of the table: each is such a row (with
+  // numbers filled in), in real glyphs, inside its box.
+  void CheckPopup(GameObject& root, const std::string& screen) {
+    DrawList2D list;
+    EnsureUIService(game->engine()).BuildDrawList(list);
+    const LocLanguages language = loc->currentLanguage;
+    const std::string where = screen + " in " + std::string(Tamsor::ToName(language));
+    int worded = 0;
+    for (Text* text : root.GetComponentsInChildren<Text>()) {
+      if (text->text.empty()) continue;
+      const std::string name = where + ": " + text->gameObject().name() + " \"" + text->text + "\"";
+      if (HasWords(text->text)) {
+        ++worded;
+        EXPECT_TRUE(IsRowWithNumbers(text->text, language)) << name << " is no row of the table";
+      }
+      const TextLayout& layout = text->layout();
+      EXPECT_EQ(layout.missingGlyphs, 0) << name << " shows missing-glyph boxes";
+      EXPECT_LE(layout.size.x, text->laidBox().x + 0.5f) << name << " is wider than its box";
+      EXPECT_LE(layout.size.y, text->laidBox().y + 0.5f) << name << " is taller than its box";
+    }
+    EXPECT_GT(worded, 0) << where << " shows no text";
   }
 
   // Whether `text` is a row of the table in `language` with its placeholders filled by numbers.
@@ -210,11 +239,25 @@ class LocE2E : public ::testing::Test {
     }
   }
 
+  // Every screen in every language, at the player's text size `textSize`.
+  void EveryScreen();
+
   std::unique_ptr<TestGame> game;
   LocManager* loc = nullptr;
+  TextSize textSize = TextSize::Normal;
 };
 
 TEST_F(LocE2E, EveryScreenInEveryLanguage) {
+  EveryScreen();
+}
+
+// The largest text size: every label grows, and still fits its box in every language.
+TEST_F(LocE2E, EveryScreenInEveryLanguageAtTheLargestTextSize) {
+  textSize = TextSize::Largest;
+  EveryScreen();
+}
+
+void LocE2E::EveryScreen() {
   for (int i = 0; i < 13; ++i) {
     const auto language = static_cast<LocLanguages>(i);
     SCOPED_TRACE(std::string(Tamsor::ToName(language)));
@@ -252,6 +295,11 @@ TEST_F(LocE2E, EveryScreenInEveryLanguage) {
     GameObject* pause = game->scene().Find("PauseScreen");
     ASSERT_TRUE(pause && pause->activeInHierarchy());
     CheckScreen(*pause, "pause screen");
+    Tap(*game->scene().Find("PauseScreen/Dim/Card/AccessButton"));
+    game->StepSeconds(0.5);
+    GameObject* access = game->scene().Find("PauseScreen/Dim/AccessCard");
+    ASSERT_TRUE(access);
+    CheckScreen(*access, "accessibility page");
     M::conG->Unpause();
     game->StepSeconds(0.3);
 
@@ -278,6 +326,20 @@ TEST_F(LocE2E, EveryScreenInEveryLanguage) {
     map->truckMenu->CloseTruckMenu();
     map->Close();
     game->StepSeconds(0.5);
+
+    // The popups over the street: the ready chest's, then a special bin's question.
+    SuperButton::cooldownEndTime = 0;
+    ASSERT_TRUE(UI_HUD::instance && UI_HUD::instance->timedChest);
+    Tap(*UI_HUD::instance->timedChest);
+    game->StepSeconds(0.6);
+    GameObject* popups = game->scene().Find("HUDCanvas/PopupLayer/Popups");
+    ASSERT_TRUE(popups);
+    CheckPopup(*popups, "chest popup");
+    M::bon->AteSpecialBin(SpecialBinTypes::Frenzy, false);
+    game->StepSeconds(0.6);
+    GameObject* question = game->scene().Find("BonusCanvas");
+    ASSERT_TRUE(question);
+    CheckPopup(*question, "frenzy question");
   }
 }
 

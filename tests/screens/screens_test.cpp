@@ -24,6 +24,7 @@
 #include "control/control_garbage.h"
 #include "core/level_manager.h"
 #include "core/registry.h"
+#include "device/access_settings.h"
 #include "economy/currency_manager.h"
 #include "economy/customisation_manager.h"
 #include "engine/render.h"
@@ -401,6 +402,60 @@ TEST_F(Screens, DialogJapanese) {
   ShowIn(game_, Tamsor::LocLanguages::Japanese);
   ReadHatDialogTo(game_, 2);
   Check("DialogJapanese");
+}
+
+// The accessibility settings as a player sees them: the left-handed layout (the lever panel and
+// the HUD mirrored) and the largest text size on the pause screen and its accessibility page, in
+// English and in Arabic (right to left).
+void ShowLeftHanded(TestGame& game) {
+  AccessSettings::SetLeftHanded(true);
+  game.StepSeconds(0.3);
+}
+
+void PauseAtTheLargestTextSize(TestGame& game, bool accessPage) {
+  AccessSettings::SetSize(TextSize::Largest);
+  M::conG->Pause();
+  game.StepSeconds(0.3);
+  if (!accessPage) return;
+  SuperButton::cooldownEndTime = 0;  // the buttons' shared lock runs on the last game's clock
+  if (GameObject* open = game.scene().Find("PauseScreen/Dim/Card/AccessButton"))
+    TapCentre(game, *open);
+  game.StepSeconds(0.6);
+}
+
+TEST_F(Screens, LeftHandedStreet) {
+  ShowLeftHanded(game_);
+  Check("LeftHandedStreet");
+}
+
+TEST_F(Screens, LeftHandedStreetArabic) {
+  ShowIn(game_, Tamsor::LocLanguages::Arabic);
+  ShowLeftHanded(game_);
+  Check("LeftHandedStreetArabic");
+}
+
+TEST_F(Screens, LargestTextPauseScreen) {
+  PauseAtTheLargestTextSize(game_, false);
+  Check("LargestTextPauseScreen");
+}
+
+TEST_F(Screens, LargestTextPauseScreenArabic) {
+  ShowIn(game_, Tamsor::LocLanguages::Arabic);
+  PauseAtTheLargestTextSize(game_, false);
+  Check("LargestTextPauseScreenArabic");
+}
+
+TEST_F(Screens, LargestTextAccessPage) {
+  PauseAtTheLargestTextSize(game_, true);
+  ASSERT_TRUE(game_.scene().Find("PauseScreen/Dim/AccessCard"));
+  Check("LargestTextAccessPage");
+}
+
+TEST_F(Screens, LargestTextAccessPageArabic) {
+  ShowIn(game_, Tamsor::LocLanguages::Arabic);
+  PauseAtTheLargestTextSize(game_, true);
+  ASSERT_TRUE(game_.scene().Find("PauseScreen/Dim/AccessCard"));
+  Check("LargestTextAccessPageArabic");
 }
 
 // A new player's first look: the opening's dialog over the street, then the first hint.

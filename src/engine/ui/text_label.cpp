@@ -1,5 +1,7 @@
 #include "engine/ui_text.h"
 
+#include <algorithm>
+
 void Text::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, float alpha) {
   const RectTransform* rt = rectTransform();
   const Vector2 size = rt ? rt->size() : Vector2(0, 0);
@@ -8,15 +10,12 @@ void Text::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, flo
   float density = glm::length(corners[1] - corners[0]) / size.x;
   if (density <= 0) density = 1;
   if (NeedsLayout(size, density)) {
-    TextStyle pixels = style;
-    pixels.fontSize *= density;
-    pixels.minSize *= density;
-    pixels.maxSize *= density;
-    layout_ = TextEngine::Get().Layout(text, pixels, size * density);
+    layout_ = TextEngine::Get().Layout(text, PixelStyle(density), size * density);
     laidText_ = text;
     laidStyle_ = style;
     laidSize_ = size;
     laidDensity_ = density;
+    laidTextScale_ = drawTextScale_;
   }
   lastDensity_ = density;
   // The glyphs of the layout, in pixels of the box it was laid in.
@@ -35,8 +34,24 @@ void Text::Populate(DrawList2D& list, const std::array<Vector2, 4>& corners, flo
   }
 }
 
+TextStyle Text::PixelStyle(float density) const {
+  TextStyle pixels = style;
+  const float scale = drawTextScale_;
+  if (scale != 1 && !pixels.bestFit) {
+    pixels.bestFit = true;
+    pixels.minSize = std::min(pixels.fontSize, pixels.fontSize * scale);
+    pixels.maxSize = pixels.fontSize;
+  }
+  pixels.fontSize *= density * scale;
+  pixels.minSize *= density;
+  pixels.maxSize *= density * scale;
+  return pixels;
+}
+
 bool Text::NeedsLayout(Vector2 size, float density) const {
-  if (text != laidText_ || !(style == laidStyle_) || size != laidSize_) return true;
+  if (text != laidText_ || !(style == laidStyle_) || size != laidSize_ ||
+      drawTextScale_ != laidTextScale_)
+    return true;
   if (density == laidDensity_) return false;
   // Held still at a new scale: laid out again at exactly its pixel size, so resting text is
   // sharp. While the scale moves (a pulse, a pop-in) every frame would be a new pixel size, shaped

@@ -242,6 +242,7 @@ void DrawNode(DrawList2D& list, const Canvas& root, GameObject& g, float alpha,
 
 void UIService::BuildDrawList(DrawList2D& list) {
   UpdateLayout();
+  Text::drawTextScale_ = textScale_;
   for (Canvas* c : SortedRoots()) DrawNode(list, *c, c->gameObject(), 1.0f, nullptr);
   DrawFocus(list);
 }

@@ -208,3 +208,53 @@ TEST_F(UIFixture, AnimatedTextScaleReusesTheLayoutUntilItHolds) {
   drawAtScale(0.76f);
   EXPECT_NEAR(laidWidth(), 300 * 0.76f, 0.01f);
 }
+
+// The player's text size: the service's text scale grows every label at once, and a label that
+// would overflow its box at the new size shrinks back toward (never below) the size it had.
+TEST_F(UIFixture, TextScaleGrowsLabelsWithinTheirBoxes) {
+  struct Case {
+    const char* text;
+    Vector2 box;
+    bool bestFit;
+    float fitsAtOne;   // the font size laid out at scale 1
+    float atLargest;   // at scale 1.4: the whole growth when the box has room
+    bool shrinksBack;  // true: the box holds less than 1.4 times, so the size lies in between
+  };
+  const Case cases[] = {
+      {"Map", {600, 200}, false, 40, 56, false},
+      {"Map", {600, 200}, true, 40, 56, false},
+      {"Accessibility", {300, 200}, false, 40, 56, true},
+      {"Accessibility", {300, 60}, true, 40, 56, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text) + (c.bestFit ? " best fit" : ""));
+    RectTransform* rt =
+        CreateUIObject(game.scene(), "Label", &canvasRect->transform(), {.size = c.box});
+    auto* label = rt->gameObject().AddComponent<Text>();
+    label->text = c.text;
+    label->style.fontSize = 40;
+    label->style.wrap = false;
+    label->style.bestFit = c.bestFit;
+    label->style.minSize = 20;
+    label->style.maxSize = 40;
+    DrawList2D list;
+    ui().SetTextScale(1);
+    ui().BuildDrawList(list);
+    ASSERT_NEAR(label->layout().fontSize, c.fitsAtOne, 0.5f);
+    ASSERT_LE(label->layout().size.x, label->laidBox().x + 0.5f) << "fits at scale 1";
+    ui().SetTextScale(1.4f);
+    list.Clear();
+    ui().BuildDrawList(list);
+    const float size = label->layout().fontSize;
+    if (c.shrinksBack) {
+      EXPECT_GT(size, c.fitsAtOne);
+      EXPECT_LT(size, c.atLargest);
+    } else {
+      EXPECT_NEAR(size, c.atLargest, 0.5f);
+    }
+    EXPECT_LE(label->layout().size.x, label->laidBox().x + 0.5f) << "still inside its box";
+    EXPECT_LE(label->layout().size.y, label->laidBox().y + 0.5f);
+    game.scene().Destroy(&rt->gameObject());
+    game.Step();
+  }
+}
