@@ -22,6 +22,7 @@
 #include "engine/time.h"
 #include "engine/window.h"
 #include "rewards/ad_question.h"
+#include "rewards/chest_control.h"
 #include "story/cutscene_control.h"
 #include "street/bin.h"
 #include "street/frenzy_manager.h"
@@ -54,6 +55,8 @@ class Player {
     std::string error;
     DebugControl::AddOverride("neverShowTutorial", "true", error);
     Prefs::SetInt(prefkeys::kSeenDialog, 1);
+    // The chest was just collected, so the opening brings up no chest popup over the levers.
+    Prefs::SetString(prefkeys::kLastChestOpen, std::to_string(Time::NowTicks()));
     ok = game.Load("Garbage") && PlayOpening(game);
     Seconds(0.05);  // the controller's setup opens the input gate
     truck = Truck::instance.get();
