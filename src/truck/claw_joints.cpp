@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "engine/log.h"
+#include "engine/time.h"
 #include "street/bin.h"
 #include "truck/bin_grab.h"
 
@@ -87,8 +88,15 @@ void ClawJoints::AddJoint(ConfigurableJoint* /*joint*/, bool left) {
 }
 
 void ClawJoints::FixedUpdate() {
+  if (letGo_.assigned()) {
+    letGoLeft_ -= Time::fixedDeltaTime();
+    if (letGoLeft_ <= 0 || !letGo_ || !LiveDynamic(letGo_->connectedBody())) EndLetGo();
+  }
   if (lock_) {
-    if (ShouldRelease()) ReleaseLock();
+    if (ShouldRelease())
+      ReleaseLock(true);
+    else
+      PullIn();
     return;
   }
   if (lockedBody_.assigned()) ReleaseLock();  // the joint went away underneath: forget the bin
@@ -101,6 +109,7 @@ Bin* ClawJoints::heldBin() const {
 
 void ClawJoints::OnDisable() {
   ReleaseLock();
+  EndLetGo();
 }
 
 Rigidbody* ClawJoints::BinToLock() const {
@@ -137,8 +146,19 @@ bool ClawJoints::ShouldRelease() const {
 void ClawJoints::Lock(Rigidbody& binBody) {
   auto* j = gameObject().AddComponent<ConfigurableJoint>();
   // Anchored at the bin's centre of mass, so the solver's small errors turn it about itself.
-  j->set_anchor(transform().InverseTransformPoint(binBody.worldCenterOfMass()));
+  const Vector3 centre = transform().InverseTransformPoint(binBody.worldCenterOfMass());
+  j->set_anchor(centre);
   j->LockAllAxes();
+  lockedAt_ = centre;
+  carried_ = 0;
+  carryLift_ = 0;
+  const Bin* bin = BinOf(&binBody);
+  if (bin && bin->binType == Bin::kSpecialBinType && ClawTransform) {
+    carryLift_ = std::max(0.0f, ClawTransform->localPosition().y - kCarryBelowRoot - centre.y);
+    // The bin's own point that the anchor holds: its centre of mass, wherever the anchor goes.
+    j->set_autoConfigureConnectedAnchor(false);
+    j->set_connectedAnchor(binBody.transform().InverseTransformPoint(binBody.worldCenterOfMass()));
+  }
   // Connected last: the rest pose is taken now, where the bin stands between the fingers.
   j->set_connectedBody(&binBody);
   lock_ = j;
@@ -150,8 +170,29 @@ void ClawJoints::Lock(Rigidbody& binBody) {
   gripRight_ = ClawJointRight->currentPosition().x;
 }
 
-void ClawJoints::ReleaseLock() {
-  if (ConfigurableJoint* j = lock_.get(); j && !j->destroyed()) {
+void ClawJoints::PullIn() {
+  if (carried_ >= carryLift_) return;
+  carried_ = std::min(carryLift_, carried_ + kCarryPullSpeed * Time::fixedDeltaTime());
+  lock_->set_anchor(lockedAt_ + Vector3(0, carried_, 0));
+}
+
+void ClawJoints::ReleaseLock(bool letFall) {
+  ConfigurableJoint* j = lock_.get();
+  const bool special = lockedBin_ && lockedBin_->binType == Bin::kSpecialBinType;
+  if (letFall && special && j && !j->destroyed() && LiveDynamic(lockedBody_.get())) {
+    EndLetGo();
+    constexpr auto kFree = ConfigurableJointMotion::Free;
+    j->set_xMotion(kFree);
+    j->set_yMotion(kFree);
+    j->set_zMotion(kFree);
+    j->set_angularXMotion(kFree);
+    j->set_angularYMotion(kFree);
+    j->set_angularZMotion(kFree);
+    letGo_ = j;
+    letGoLeft_ = kLetGoSeconds;
+    j = nullptr;
+  }
+  if (j && !j->destroyed()) {
     // Off at once, before the next step; a joint whose bin is gone would otherwise be rebuilt
     // against the world and pin the arm.
     j->set_enabled(false);
@@ -161,4 +202,12 @@ void ClawJoints::ReleaseLock() {
   lockedBody_ = nullptr;
   lockedBin_ = nullptr;
   lockedHandle_ = nullptr;
+}
+
+void ClawJoints::EndLetGo() {
+  if (ConfigurableJoint* j = letGo_.get(); j && !j->destroyed()) {
+    j->set_enabled(false);
+    scene().Destroy(j);
+  }
+  letGo_ = nullptr;
 }

@@ -14,6 +14,18 @@
 // kContactLostSteps steps, the bin stops being liftable, or the bin, its grab handle, the truck
 // or the claw is destroyed or deactivated.
 //
+// Special bins (the TV, the briefcase) are short: the lowered fingers close on their top edge and
+// the body hangs below the grip, which at the top of the swing puts it over the kerb-side wall of
+// the hopper, so let go there it fell beside the truck. Such a bin is therefore drawn up into the
+// claw once locked, its centre of mass slid along the arm toward the claw's root to a carry point
+// that stays between the fingers: raised over the truck it then hangs over the hopper's open top
+// and drops in when the claw opens. Rubbish bins keep the pose they were gripped at, which tips
+// their mouth over the hopper. Let go there, a special bin falls onto the raised boom, which
+// slants from the claw down to the hinge beside the hopper's kerb-side wall; the gap between the
+// two is narrower than a TV, so it stuck across it. So for kLetGoSeconds after the claw opens
+// the arm and the falling special bin do not collide (their lock turns into a joint with every
+// axis free, and joined bodies never touch): it falls past the boom into the hopper.
+//
 // Invariant: at most one bin is locked, and only while its body is live and dynamic.
 #pragma once
 
@@ -63,6 +75,13 @@ class ClawJoints : public Component {
   // target is this far outside where the first finger gripped.
   static constexpr float kClosingMargin = 0.01f;
   static constexpr float kOpenPastGripMargin = 0.02f;
+  // A special bin's carry point: this far below the claw's root along the arm, which leaves the
+  // bin's lower part between the finger pads. The lock's anchor on the arm moves there at
+  // kCarryPullSpeed (metres per second) and the locked joint draws the bin after it: a drive
+  // would have to outpull the fingers' squeeze on the bin's sides, the joint's rows simply win.
+  static constexpr float kCarryBelowRoot = 0.55f;
+  static constexpr float kCarryPullSpeed = 1.5f;
+  static constexpr float kLetGoSeconds = 1.5f;
 
   void Start() override;
   // The grip lock's rule, once per physics step after the truck has written the claw target.
@@ -87,7 +106,11 @@ class ClawJoints : public Component {
   Rigidbody* BinToLock() const;
   bool ShouldRelease() const;
   void Lock(Rigidbody& binBody);
-  void ReleaseLock();
+  // One step of drawing a locked special bin toward its carry point.
+  void PullIn();
+  // `letFall`: a special bin let go keeps a free joint to the arm for kLetGoSeconds.
+  void ReleaseLock(bool letFall = false);
+  void EndLetGo();
 
   Ref<ClawFinger> fingerLeft_;
   Ref<ClawFinger> fingerRight_;
@@ -97,4 +120,9 @@ class ClawJoints : public Component {
   Ref<GameObject> lockedHandle_;  // the bin's grab handle, if it had one when locked
   float gripLeft_ = 0;            // finger positions when the lock was made
   float gripRight_ = 0;
+  Ref<ConfigurableJoint> letGo_;  // the free joint to a special bin just let go, if any
+  float letGoLeft_ = 0;           // seconds until it goes
+  Vector3 lockedAt_{0, 0, 0};     // the lock's first anchor: the bin's centre of mass, arm frame
+  float carried_ = 0;             // how far a locked special bin's anchor has moved up, metres
+  float carryLift_ = 0;           // how far it is to move in all
 };

@@ -39,7 +39,9 @@ inline bool InHopper(const Truck& truck, const Vector3& world) {
 // Street bins (those the route generator put under a block) within the claw's reach of it are
 // taken away first, so the claw, its guards included, finds this one alone; bins placed here
 // stay, however close.
-inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
+// `prefab` builds the bin and `binType` sets it up (Bin::kSpecialBinType for the TV and the
+// briefcase).
+inline Bin* PlaceBin(TestGame& game, const Vector3& at, const Prefab& prefab, int binType) {
   constexpr float kClawReach = 1.6f;  // along the kerb, either way: fingers, guards and a margin
   for (const Ref<Bin>& other : std::vector<Ref<Bin>>(M::conG->bins)) {
     if (!other || !other->transform().parent()) continue;
@@ -54,14 +56,16 @@ inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
   if (Physics::Raycast({at.x, 10, at.z}, {0, -1, 0}, &hit, 20,
                        ~LayerMask::GetMask({"Truck", "Lever"}), QueryTriggerInteraction::Ignore))
     ground = hit.point.y;
-  GameObject* g = nullptr;
-  Prefab p{"E2EBin", [&](Scene& s) { return g = BuildBin(s, BinDefForType(binType)); }};
-  game.scene().Instantiate(p, {at.x, ground, at.z}, Quaternion(1, 0, 0, 0));
+  GameObject* g = game.scene().Instantiate(prefab, {at.x, ground, at.z}, Quaternion(1, 0, 0, 0));
   Bin* b = g->GetComponent<Bin>();
   b->Setup(binType, false);
   b->MakeLiftable();
   M::conG->bins.push_back(b);
   return b;
+}
+
+inline Bin* PlaceLiftableBin(TestGame& game, const Vector3& at, int binType) {
+  return PlaceBin(game, at, Prefabs::Get(kBinPrefabs[binType]), binType);
 }
 
 // Taps the centre of a UI object with a finger, then lets its press play out and the buttons'
