@@ -16,6 +16,7 @@
 #include "street/bin_lid.h"
 #include "street/bin_status.h"
 #include "street/empty_checker.h"
+#include "street/pile_rest.h"
 #include "truck/bin_grab.h"
 
 namespace {
@@ -259,6 +260,7 @@ GameObject* BuildBin(Scene& scene, const BinDef& def) {
   // After the Bin: the handle finds it on its parent when it wakes.
   root->transform().Find("BinGrab")->gameObject().AddComponent<BinGrab>();
   root->AddComponent<BinLid>();
+  if (!def.special) root->AddComponent<PileRest>();
   return root;
 }
 

@@ -1,8 +1,9 @@
 // Bins: piece values by kind, emptiness, liftability around the lid setup, the checker's
-// first-second rule and a piece's out-of-bin second, the cannot-lift probe.
+// first-second rule and a piece's out-of-bin second, the cannot-lift probe, a still pile's sleep.
 #include <gtest/gtest.h>
 
 #include "street/empty_checker.h"
+#include "street/pile_rest.h"
 #include "street_rig.h"
 
 namespace {
@@ -121,6 +122,44 @@ TEST(Bin, CannotLiftProbeShowsOnceAndOnlyForAHeavyBin) {
     rig.game.Step(3);
   }
   EXPECT_EQ(popups, 1);
+}
+
+// The pile's dynamic bodies that are awake: the bin's own (while liftable), the lid, the pieces.
+int AwakeInPile(Bin& bin) {
+  int awake = 0;
+  auto count = [&awake](Rigidbody* rb) {
+    if (rb && !rb->isKinematic() && !rb->IsSleeping()) ++awake;
+  };
+  count(bin.GetComponent<Rigidbody>());
+  count(bin.transform().Find("Lid")->gameObject().GetComponent<Rigidbody>());
+  for (const Ref<Trash>& t : bin.trashes) count(t->GetComponent<Rigidbody>());
+  return awake;
+}
+
+// A still pile sleeps within a few seconds of being placed, where it settled; something dropped
+// onto it wakes it.
+TEST(Bin, StillPileSleepsAndWakesWhenSomethingFallsOnIt) {
+  for (const int kind : {0, 9}) {
+    SCOPED_TRACE(testing::Message() << "bin kind " << kind);
+    StreetRig rig;
+    Bin* bin = rig.PlaceBin(BinDefForType(kind), 0, 3, kind);
+    ASSERT_NE(bin->GetComponent<PileRest>(), nullptr);
+    rig.game.Step();
+    EXPECT_GT(AwakeInPile(*bin), 0) << "a new pile settles first";
+    const Vector3 lid = bin->transform().Find("Lid")->position();
+    rig.game.StepSeconds(5);
+    EXPECT_EQ(AwakeInPile(*bin), 0) << "settled, it sleeps";
+    EXPECT_LT(glm::distance(bin->transform().Find("Lid")->position(), lid), 0.05f)
+        << "asleep where it settled";
+
+    GameObject* falling = rig.scene().CreateObject("Falling");
+    falling->transform().SetPosition(lid + Vector3(0, 0.6f, 0));
+    falling->AddComponent<BoxCollider>()->set_size({0.2f, 0.2f, 0.2f});
+    falling->AddComponent<Rigidbody>()->set_mass(2);
+    rig.game.StepSeconds(0.5);
+    EXPECT_GT(AwakeInPile(*bin), 0) << "hit, it wakes";
+    EXPECT_EQ(bin->trashes.size(), 10u) << "nothing left the bin";
+  }
 }
 
 }  // namespace
