@@ -35,7 +35,9 @@ TEST(Soak, AutoplayTenMinutes) {
   // It played the game, not stood in it.
   EXPECT_GE(r.launches, 3);
   EXPECT_GE(r.quitsMidSave, 1);
-  EXPECT_GE(r.bot.binsWorked, 5);
+  // A TV the claw tips brings its question and a frenzy, which take a bin's worth of the time.
+  EXPECT_GE(r.bot.binsWorked, 4);
+  EXPECT_GE(r.bot.frenzies, 1) << "a TV tipped with the claw starts a frenzy";
   EXPECT_GE(r.piecesPaid, 20);
   EXPECT_GE(r.bot.upgradesBought, 20);
   EXPECT_GE(r.bot.autoToggles, 1);

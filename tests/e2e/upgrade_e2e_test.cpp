@@ -357,8 +357,10 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
       game->Step();
       if (!special) break;  // it fell into the hopper and was taken
       specialHighest = std::max(specialHighest, Lifted(*special));
-      specialLowestUp =
-          std::min(specialLowestUp, (special->transform().rotation() * Vector3(0, 1, 0)).y);
+      // Only while the magnet holds it: let fall, it may tumble into the hopper.
+      if (!letGo)
+        specialLowestUp =
+            std::min(specialLowestUp, (special->transform().rotation() * Vector3(0, 1, 0)).y);
       if (!letGo && magnet.pickedUpBins.empty()) {
         letGo = true;
         EXPECT_TRUE(special->GetComponent<Rigidbody>()->useGravity()) << "let fall";
@@ -366,7 +368,7 @@ TEST(UpgradeE2E, EachUpgradeChangesThePlay) {
     }
     EXPECT_GT(specialHighest, MagnetArm::kTipAboveY) << "carried up";
     EXPECT_TRUE(letGo) << "let go";
-    EXPECT_GT(specialLowestUp, 0) << "never turned over";
+    EXPECT_GT(specialLowestUp, 0) << "never turned over while held";
     // Let fall over the truck, it may land in the hopper and ask its question, which shuts the
     // levers: the player says no.
     street_e2e::DeclineOffer(*game);
