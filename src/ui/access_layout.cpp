@@ -16,8 +16,14 @@ void AccessLayout::Record() {
     LogError("AccessLayout: no lever panel; the left-handed layout keeps its levers");
   if (!hud) LogError("AccessLayout: no HUD; the left-handed layout keeps its buttons");
   if (leverPanel)
-    for (Transform* piece : leverPanel->children())
-      leverPieces_.push_back({piece, piece->localPosition(), piece->localRotation()});
+    for (Transform* piece : leverPanel->children()) {
+      LeverPiece recorded{{piece, piece->localPosition(), piece->localRotation()}, {}};
+      const Lever* lever = piece->gameObject().GetComponentInChildren<Lever>(true);
+      for (Transform* rider : piece->children())
+        if (!lever || rider != &lever->transform())
+          recorded.riders.push_back({rider, rider->localPosition(), rider->localRotation()});
+      leverPieces_.push_back(std::move(recorded));
+    }
   if (hud)
     for (Transform* child : hud->transform().children())
       if (auto* rect = child->gameObject().GetComponent<RectTransform>())
@@ -39,8 +45,14 @@ void AccessLayout::Apply() {
     Lever* lever = piece.transform->gameObject().GetComponentInChildren<Lever>(true);
     if (!lever || !lever->horizontal) continue;
     lever->mirrored = left;
-    piece.transform->SetLocalRotation(left ? piece.rotation * Math::Euler(0, 0, 180)
-                                           : piece.rotation);
+    const Quaternion halfRound = Math::Euler(0, 0, 180);
+    piece.transform->SetLocalRotation(left ? piece.rotation * halfRound : piece.rotation);
+    for (const Pose& rider : piece.riders) {
+      if (!rider.transform) continue;
+      const Vector3 r = rider.position;
+      rider.transform->SetLocalPosition(left ? Vector3(-r.x, -r.y, r.z) : r);
+      rider.transform->SetLocalRotation(left ? halfRound * rider.rotation : rider.rotation);
+    }
   }
   for (const HudPiece& piece : hudPieces_) {
     if (!piece.rect) continue;

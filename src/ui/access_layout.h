@@ -24,10 +24,15 @@ class AccessLayout : public Component {
 
  private:
   // A piece as authored, for the right-handed layout.
-  struct LeverPiece {
+  struct Pose {
     Ref<Transform> transform;
     Vector3 position;
     Quaternion rotation;
+  };
+  struct LeverPiece : Pose {
+    // What rides on a sideways lever's base beside its handle (a key cap): turned back round
+    // with the base, so it keeps its place and reads upright.
+    std::vector<Pose> riders;
   };
   struct HudPiece {
     Ref<RectTransform> rect;
