@@ -426,6 +426,14 @@ void AuthorQuestionCanvas(Scene& scene, GameObject& bonusCanvas) {
     if (q) q->PressedOption(0);
   });
   question->loadingIcon = LoadingIcon(scene, c, {330, -170});
+  // The keyboard and a controller answer as well: Return or A takes the offer, Escape or B
+  // declines. The question switches the scope on only while it is asked, since its items stay
+  // up through the closing fade.
+  auto* focus = items->gameObject().AddComponent<FocusScope>();
+  focus->firstSelected = yes.button;
+  focus->cancelButton = no.button;
+  focus->set_enabled(false);
+  question->focus = focus;
 
   auto entry = Fade("BonusEntry", 0, 1, 0.2f);
   for (int axis = 0; axis < 2; ++axis)

@@ -89,6 +89,7 @@ void AdQuestion::OpenDialog() {
   M::canInteract = false;
   SetText();
   if (GameObject* items = menuItems.get()) items->SetActive(true);
+  if (FocusScope* f = focus.get()) f->set_enabled(true);
   Play("BonusEntry");
 }
 
@@ -140,6 +141,7 @@ void AdQuestion::PressedOption(int o) {
 void AdQuestion::CloseDialog() {
   open_ = false;
   M::canInteract = true;
+  if (FocusScope* f = focus.get()) f->set_enabled(false);
   Play("BonusClose");
   isFree = false;
   if (waiting_.empty()) return;

@@ -11,6 +11,7 @@
 
 #include "core/types.h"
 #include "engine/scene.h"
+#include "engine/ui_widgets.h"
 
 class Animator;
 class SuperButton;
@@ -30,6 +31,7 @@ class AdQuestion : public Component {
   Ref<Text> textDisplay;
   int questionIndex = kFrenzyQuestion;
   Ref<GameObject> menuItems;                // the child "MenuItems"
+  Ref<FocusScope> focus;                    // on the items; enabled while a question is asked
   std::vector<Ref<GameObject>> yesButtons;  // the accept looks: 0 regular, 1 free
   Ref<SuperButton> yesButton;
   Ref<GameObject> loadingIcon;

@@ -25,8 +25,10 @@
 #include "engine/time.h"
 #include "engine/ui.h"
 #include "engine/window.h"
+#include "rewards/ad_question.h"
 #include "story/cutscene_control.h"
 #include "street/bin.h"
+#include "street/frenzy_manager.h"
 #include "street/trash.h"
 #include "street_e2e.h"
 #include "support/harness.h"
@@ -494,6 +496,41 @@ TEST(DesktopInputE2E, KeysBuyAnUpgradeThroughTheMenu) {
   t.Submit();
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_TRUE(M::canInteract);
+  EXPECT_EQ(t.game->log().Count(LogLevel::Error, ""), 0);
+}
+
+// A special bin's question answered from the keyboard: it takes the focus while it is asked,
+// Return takes the offer, Escape declines it, and the focus goes back to the street after each.
+TEST(DesktopInputE2E, KeysAnswerASpecialBinsQuestion) {
+  KeyMenus t;
+  ASSERT_TRUE(t.ok && M::bon);
+  AdQuestion& question = *M::bon;
+  FrenzyManager& frenzy = *CurrencyManager::instance->frenzyManager;
+
+  question.AteSpecialBin(SpecialBinTypes::Frenzy, false);
+  t.game->StepSeconds(0.5);
+  ASSERT_TRUE(question.IsOpen());
+  ASSERT_TRUE(EventSystem::MenuHasFocus()) << "the question holds the keys";
+  EXPECT_EQ(t.focused(), &question.yesButton->gameObject()) << "the offer is focused first";
+  t.Submit();
+  EXPECT_TRUE(frenzy.frenzyMode) << "Return took the booster";
+  EXPECT_FALSE(question.IsOpen());
+  t.game->StepSeconds(0.5);
+  EXPECT_FALSE(EventSystem::MenuHasFocus()) << "after the answer the keys drive again";
+  frenzy.ActivateFrenzy(false);
+
+  const float cash = t.Cash();
+  question.AteSpecialBin(SpecialBinTypes::Cash, false);
+  t.game->StepSeconds(0.5);
+  ASSERT_TRUE(question.IsOpen() && EventSystem::MenuHasFocus());
+  t.keys->Tap(KeyCode::Escape);
+  t.game->StepSeconds(0.6);
+  EXPECT_FALSE(question.IsOpen()) << "Escape declines";
+  EXPECT_EQ(t.Cash(), cash) << "a declined briefcase pays nothing";
+  EXPECT_EQ(Time::timeScale(), 1) << "Escape answered the question and did not pause";
+  EXPECT_TRUE(M::canInteract);
+  t.game->StepSeconds(0.5);
+  EXPECT_FALSE(EventSystem::MenuHasFocus());
   EXPECT_EQ(t.game->log().Count(LogLevel::Error, ""), 0);
 }
 
