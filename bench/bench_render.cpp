@@ -1,10 +1,13 @@
 // Cost of one rendered frame of 2,000 mesh renderers: the null backend's CPU work (culling,
 // sorting, effects and overlay collection) and the GL backend on SDL's offscreen driver.
 //
-// BM_StreetFrame/<quality> draws the real street scene (the truck at the start of a run, the
-// HUD and levers over it) in a 540 x 960 window at Low (0), Medium (1) and High (2) quality;
-// BM_BareFrame clears and presents a window of the same size, the floor any frame costs. The
-// ratio of the two is how much the street costs above an empty frame on this machine's GL.
+// BM_StreetFrame/<quality> draws the real street scene as a returning player sees it once the
+// opening has handed over the levers (the truck at the start of a run, the HUD and levers over
+// it) in a 540 x 960 window at Low (0), Medium (1) and High (2) quality; BM_BareFrame clears and
+// presents a window of the same size, the floor any frame costs. The ratio of the two is how
+// much the street costs above an empty frame on this machine's GL. Both report wall time per
+// frame; their CPU column is the whole process's (the software rasteriser's threads included),
+// steadier than wall time on a busy machine.
 // The renderers spread over a street 400 m long and share 8 materials and 4 meshes, in creation
 // order unrelated to the sort order. Argument 0 is the game's close street view (most renderers
 // culled); 1 is a camera far back that sees them all (every one sorted and drawn).
@@ -15,8 +18,12 @@
 #include <memory>
 
 #include "content/content.h"
+#include "core/registry.h"
+#include "debug/debug_control.h"
+#include "engine/prefs.h"
 #include "engine/render.h"
 #include "engine/window.h"
+#include "story/cutscene_control.h"
 
 namespace {
 constexpr int kRenderers = 2000;
@@ -107,10 +114,22 @@ void BM_StreetFrame(benchmark::State& state) {
     return;
   }
   RenderService* renderer = engine.AddService(std::move(window));
+  // A returning player past the tutorial: the opening is short and ends with the camera behind
+  // the truck; a second later the camera's zoom has settled.
+  DebugControl::ClearOverrides();
+  std::string error;
+  DebugControl::AddOverride("neverShowTutorial", "true", error);
+  Prefs::SetInt(prefkeys::kSeenDialog, 1);
   engine.LoadSceneNow("Garbage");
-  for (int i = 0; i < 120; ++i) {  // the opening played, the levers live
+  int settle = 60;
+  for (int i = 0; i < 1200 && settle > 0; ++i) {
     engine.Frame(1.0 / 60);
     renderer->EndFrame();
+    if (M::canInteract) --settle;
+  }
+  if (!M::canInteract) {
+    state.SkipWithError("the street's opening never handed over the levers");
+    return;
   }
   for (auto _ : state) {
     renderer->Render();
@@ -120,7 +139,13 @@ void BM_StreetFrame(benchmark::State& state) {
   state.SetLabel(ToName(renderer->quality()));
   engine.Shutdown();
 }
-BENCHMARK(BM_StreetFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StreetFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kMillisecond);
 
 void BM_BareFrame(benchmark::State& state) {
   Engine engine;
@@ -137,7 +162,7 @@ void BM_BareFrame(benchmark::State& state) {
     renderer->EndFrame();
   }
 }
-BENCHMARK(BM_BareFrame)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareFrame)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
