@@ -209,9 +209,9 @@ const Material& DefaultMaterial() {
 }
 
 // Fits the sun's orthographic view around the part of the camera's view within the shadow
-// distance, snapped to whole shadow-map texels so shadows do not shimmer as the camera moves.
-Matrix4x4 FitShadow(const Camera& cam, const Vector3& lightDir, float distance) {
-  constexpr float kShadowMapSize = 2048;
+// distance, snapped to whole texels of the `mapSize` map so shadows do not shimmer as the camera
+// moves.
+Matrix4x4 FitShadow(const Camera& cam, const Vector3& lightDir, float distance, int mapSize) {
   const float farZ = std::min(cam.farClipPlane, std::max(cam.nearClipPlane + 1, distance));
   const float w = static_cast<float>(cam.pixelWidth()), h = static_cast<float>(cam.pixelHeight());
   Vector3 corners[8];
@@ -227,7 +227,7 @@ Matrix4x4 FitShadow(const Camera& cam, const Vector3& lightDir, float distance) 
   const Vector3 up = std::abs(lightDir.y) > 0.99f ? Vector3(1, 0, 0) : Vector3(0, 1, 0);
   const Matrix4x4 axes = glm::lookAt(Vector3(0), lightDir, up);
   // Snap the centre in light space.
-  const float texel = 2 * radius / kShadowMapSize;
+  const float texel = 2 * radius / static_cast<float>(std::max(1, mapSize));
   Vector3 ls = Vector3(axes * Vector4(center, 1));
   ls.x = std::floor(ls.x / texel) * texel;
   ls.y = std::floor(ls.y / texel) * texel;
@@ -295,7 +295,8 @@ void BuildPass(RenderWorld& world, const Camera& cam, const RenderFrame& frame, 
   pass.effects.clear();
   pass.shadows = frame.hasSun && frame.sunShadows;
   if (pass.shadows)
-    pass.shadowViewProjection = FitShadow(cam, frame.sunDirection, frame.settings.shadowDistance);
+    pass.shadowViewProjection =
+        FitShadow(cam, frame.sunDirection, frame.settings.shadowDistance, world.shadowMapSize);
 
   pass.shadowCasters.clear();
   const Frustum view = FrustumOf(pass.projection * pass.view);
@@ -387,16 +388,29 @@ void RenderService::Render() {
 // [SECTION] Graphics quality
 
 const QualitySettings& SettingsFor(GraphicsQuality quality) {
-  // Low is sized for a software rasteriser on a few cores: a quarter of the pixels shaded, one
-  // shadow comparison each from a small map drawn once a frame, and fewer particles.
-  static const QualitySettings low{.msaaSamples = 0, .shadowMapSize = 512, .shadowTaps = 1,
-                                   .overlayShadows = false, .particleScale = 0.4f,
+  // Low is sized for a software rasteriser on a few cores: a quarter of the pixels shaded, lit at
+  // the vertices, one shadow comparison each from a small map drawn once a frame, and fewer
+  // particles.
+  static const QualitySettings low{.msaaSamples = 0,
+                                   .shadowMapSize = 512,
+                                   .shadowTaps = 1,
+                                   .pixelLighting = false,
+                                   .overlayShadows = false,
+                                   .particleScale = 0.4f,
                                    .resolutionScale = 0.5f};
-  static const QualitySettings medium{.msaaSamples = 2, .shadowMapSize = 1024, .shadowTaps = 4,
-                                      .overlayShadows = true, .particleScale = 0.7f,
+  static const QualitySettings medium{.msaaSamples = 2,
+                                      .shadowMapSize = 1024,
+                                      .shadowTaps = 4,
+                                      .pixelLighting = true,
+                                      .overlayShadows = true,
+                                      .particleScale = 0.7f,
                                       .resolutionScale = 0.75f};
-  static const QualitySettings high{.msaaSamples = 4, .shadowMapSize = 2048, .shadowTaps = 16,
-                                    .overlayShadows = true, .particleScale = 1,
+  static const QualitySettings high{.msaaSamples = 4,
+                                    .shadowMapSize = 2048,
+                                    .shadowTaps = 16,
+                                    .pixelLighting = true,
+                                    .overlayShadows = true,
+                                    .particleScale = 1,
                                     .resolutionScale = 1};
   switch (quality) {
     case GraphicsQuality::Low:
@@ -447,7 +461,11 @@ GraphicsQuality QualityForRenderer(std::string_view rendererName) {
 void RenderService::SetQuality(GraphicsQuality quality) {
   quality_ = quality;
   const QualitySettings& settings = SettingsFor(quality);
-  if (Engine* engine = Engine::Current()) RenderWorld::Of(*engine).particleScale = settings.particleScale;
+  if (Engine* engine = Engine::Current()) {
+    RenderWorld& world = RenderWorld::Of(*engine);
+    world.particleScale = settings.particleScale;
+    world.shadowMapSize = settings.shadowMapSize;
+  }
   ApplyQuality(settings);
 }
 

@@ -203,6 +203,8 @@ class RenderWorld : public EngineService {
   RenderSettings& settings() { return settings_; }
   // The graphics quality's share of particles (1 at High).
   float particleScale = 1;
+  // The quality's shadow map size, which the sun's view snaps to.
+  int shadowMapSize = 2048;
 
  private:
   template <typename T>
@@ -293,6 +295,7 @@ struct QualitySettings {
   int msaaSamples;        // multisampling of the 3D view (0: none)
   int shadowMapSize;      // texels along each side of the sun's depth map
   int shadowTaps;         // comparisons per shaded pixel: 1, 4 or 16 (a softer edge)
+  bool pixelLighting;     // lit per pixel, with highlights; else at the vertices, without
   bool overlayShadows;    // cameras drawn over another's view (clearing depth only) get shadows
   float particleScale;    // share of every particle system's emission and cap
   float resolutionScale;  // the 3D view is drawn at this share of the screen's pixels and scaled

@@ -18,6 +18,57 @@ namespace {
 
 // [SECTION] Shaders
 
+// Shared by the lit and effect shaders: fog by distance from the eye. FogFactor is 1 where
+// the surface shows clear and 0 where only the fog colour does.
+constexpr const char* kFogFunction = R"(
+uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
+uniform vec3 uFogColor;
+uniform vec3 uEye;
+float FogFactor(vec3 world) {
+  float d = length(uEye - world);
+  float f = 1.0;
+  if (uFog.x > 0.5 && uFog.x < 1.5) f = clamp((uFog.z - d) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
+  else if (uFog.x > 1.5 && uFog.x < 2.5) f = exp(-uFog.w * d);
+  else if (uFog.x > 2.5) f = exp(-(uFog.w * d) * (uFog.w * d));
+  return f;
+}
+vec3 ApplyFog(vec3 c, vec3 world) { return mix(uFogColor, c, FogFactor(world)); }
+)";
+
+// Shared by the lit shaders: the ambient light by the surface's facing, and the wrapped diffuse
+// (the terminator is soft and faces turned away from the sun are not flat black).
+constexpr const char* kLightFunctions = R"(
+uniform vec3 uSunDir;
+uniform vec3 uSky;
+uniform vec3 uEquator;
+uniform vec3 uGround;
+vec3 Ambient(vec3 n) {
+  float up = n.y;
+  return up >= 0.0 ? mix(uEquator, uSky, up) : mix(uEquator, uGround, -up);
+}
+float WrappedDiffuse(float ndl) { return clamp((ndl + 0.25) / 1.25, 0.0, 1.0); }
+)";
+
+// Shared by the lit shaders: how much of the sun reaches the pixel through the shadow map.
+constexpr const char* kShadowFunction = R"(
+uniform sampler2DShadow uShadowMap;
+uniform int uShadowTaps;
+float SunVisibility(vec4 shadowPos, float ndl) {
+  vec3 p = shadowPos.xyz / shadowPos.w * 0.5 + 0.5;
+  if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
+  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
+  float bias = 0.0008 + 0.0015 * (1.0 - clamp(ndl, 0.0, 1.0));
+  // n x n taps of hardware 2x2 comparisons: 16 give a soft edge about 4 texels wide, 1 a hard one.
+  int n = uShadowTaps >= 16 ? 4 : (uShadowTaps >= 4 ? 2 : 1);
+  float centre = (float(n) - 1.0) * 0.5;
+  float lit = 0.0;
+  for (int x = 0; x < n; ++x)
+    for (int y = 0; y < n; ++y)
+      lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - centre) * texel, p.z - bias));
+  return lit / float(n * n);
+}
+)";
+
 constexpr const char* kLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -44,21 +95,6 @@ void main() {
 }
 )";
 
-// Shared by the lit and effect shaders: fog by distance from the eye.
-constexpr const char* kFogFunction = R"(
-uniform vec4 uFog;  // mode (0 off, 1 linear, 2 exp, 3 exp2), start, end, density
-uniform vec3 uFogColor;
-uniform vec3 uEye;
-vec3 ApplyFog(vec3 c, vec3 world) {
-  float d = length(uEye - world);
-  float f = 1.0;
-  if (uFog.x > 0.5 && uFog.x < 1.5) f = clamp((uFog.z - d) / max(uFog.z - uFog.y, 0.001), 0.0, 1.0);
-  else if (uFog.x > 1.5 && uFog.x < 2.5) f = exp(-uFog.w * d);
-  else if (uFog.x > 2.5) f = exp(-(uFog.w * d) * (uFog.w * d));
-  return mix(uFogColor, c, f);
-}
-)";
-
 constexpr const char* kLitFragment = R"(
 in vec3 vWorld;
 in vec3 vNormal;
@@ -71,44 +107,22 @@ uniform float uGloss;
 uniform int uLit;
 uniform int uReceiveShadows;
 uniform sampler2D uTex;
-uniform sampler2DShadow uShadowMap;
 uniform int uShadows;
-uniform int uShadowTaps;
 uniform float uShadowStrength;
-uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uSky;
-uniform vec3 uEquator;
-uniform vec3 uGround;
 out vec4 oColor;
-
-float SunVisibility(float ndl) {
-  vec3 p = vShadow.xyz / vShadow.w * 0.5 + 0.5;
-  if (p.z > 1.0 || p.x < 0.0 || p.y < 0.0 || p.x > 1.0 || p.y > 1.0) return 1.0;
-  vec2 texel = 1.0 / vec2(textureSize(uShadowMap, 0));
-  float bias = 0.0008 + 0.0015 * (1.0 - clamp(ndl, 0.0, 1.0));
-  // n x n taps of hardware 2x2 comparisons: 16 give a soft edge about 4 texels wide, 1 a hard one.
-  int n = uShadowTaps >= 16 ? 4 : (uShadowTaps >= 4 ? 2 : 1);
-  float centre = (float(n) - 1.0) * 0.5;
-  float lit = 0.0;
-  for (int x = 0; x < n; ++x)
-    for (int y = 0; y < n; ++y)
-      lit += texture(uShadowMap, vec3(p.xy + (vec2(x, y) - centre) * texel, p.z - bias));
-  return lit / float(n * n);
-}
 
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
     vec3 n = normalize(vNormal);
-    float up = n.y;
-    vec3 ambient = up >= 0.0 ? mix(uEquator, uSky, up) : mix(uEquator, uGround, -up);
+    vec3 ambient = Ambient(n);
     float ndl = dot(n, -uSunDir);
-    // Wrapped diffuse: the terminator is soft and faces turned away are not flat black.
-    float diffuse = clamp((ndl + 0.25) / 1.25, 0.0, 1.0);
+    float diffuse = WrappedDiffuse(ndl);
     float visible = 1.0;
-    if (uShadows == 1 && uReceiveShadows == 1) visible = mix(1.0, SunVisibility(ndl), uShadowStrength);
+    if (uShadows == 1 && uReceiveShadows == 1)
+      visible = mix(1.0, SunVisibility(vShadow, ndl), uShadowStrength);
     vec3 v = normalize(uEye - vWorld);
     vec3 h = normalize(v - uSunDir);
     float highlight = pow(max(dot(n, h), 0.0), 48.0) * uGloss * step(0.0, ndl);
@@ -116,6 +130,70 @@ void main() {
   }
   c += uEmission;
   oColor = vec4(ApplyFog(c, vWorld), base.a);
+}
+)";
+
+// The same look lit at the vertices, for a software rasteriser: each pixel only mixes its
+// texture with the interpolated light and fog, and takes the sun's shadow. No highlights.
+constexpr const char* kVertexLitVertex = R"(
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform mat4 uShadowVP;
+uniform mat3 uNormalMat;
+uniform vec4 uUvST;
+uniform vec3 uSunColor;
+out vec2 vUv;
+out vec4 vColor;
+out vec4 vShadow;
+out vec3 vAmbient;
+out vec3 vSun;
+out float vNdl;
+out float vFog;
+void main() {
+  vec4 w = uModel * vec4(aPos, 1.0);
+  vec3 n = normalize(uNormalMat * aNormal);
+  vNdl = dot(n, -uSunDir);
+  vAmbient = Ambient(n);
+  vSun = uSunColor * WrappedDiffuse(vNdl);
+  vFog = FogFactor(w.xyz);
+  vUv = aUv * uUvST.xy + uUvST.zw;
+  vColor = aColor;
+  vShadow = uShadowVP * w;
+  gl_Position = uViewProj * w;
+}
+)";
+constexpr const char* kVertexLitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec4 vShadow;
+in vec3 vAmbient;
+in vec3 vSun;
+in float vNdl;
+in float vFog;
+uniform vec4 uColor;
+uniform vec3 uEmission;
+uniform int uLit;
+uniform int uReceiveShadows;
+uniform sampler2D uTex;
+uniform int uShadows;
+uniform float uShadowStrength;
+uniform vec3 uFogColor;
+out vec4 oColor;
+void main() {
+  vec4 base = texture(uTex, vUv) * uColor * vColor;
+  vec3 c = base.rgb;
+  if (uLit == 1) {
+    float visible = 1.0;
+    if (uShadows == 1 && uReceiveShadows == 1)
+      visible = mix(1.0, SunVisibility(vShadow, vNdl), uShadowStrength);
+    c = base.rgb * (vAmbient + vSun * visible);
+  }
+  c += uEmission;
+  oColor = vec4(mix(uFogColor, c, vFog), base.a);
 }
 )";
 
@@ -130,13 +208,13 @@ out vec4 oColor;
 void main() { oColor = vec4(1.0); }
 )";
 
-// A full-screen triangle; the sky colour follows the view ray's height.
+// A full-screen triangle on the far plane; the sky colour follows the view ray's height.
 constexpr const char* kSkyVertex = R"(
 out vec2 vNdc;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
   vNdc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 constexpr const char* kSkyFragment = R"(
@@ -223,11 +301,10 @@ GLuint CompileStage(GLenum stage, const std::string& source, const char* label) 
 
 class Program {
  public:
-  bool Build(const std::string& header, const char* vertex, const char* fragment, const char* label,
-             bool fog = false) {
-    const GLuint vs = CompileStage(GL_VERTEX_SHADER, header + vertex, label);
-    const GLuint fs =
-        CompileStage(GL_FRAGMENT_SHADER, header + (fog ? kFogFunction : "") + fragment, label);
+  // Each stage's source is the version header, the shared functions it uses, then its main.
+  bool Build(const std::string& vertex, const std::string& fragment, const char* label) {
+    const GLuint vs = CompileStage(GL_VERTEX_SHADER, vertex, label);
+    const GLuint fs = CompileStage(GL_FRAGMENT_SHADER, fragment, label);
     if (!vs || !fs) return false;
     id_ = glCreateProgram();
     glAttachShader(id_, vs);
@@ -320,7 +397,7 @@ class GlRendererImpl final : public GlRenderer {
   void SetFogUniforms(Program& p, const RenderSettings& s, const Vector3& eye);
   void EvictUnused();
 
-  Program lit_, shadow_, sky_, effect_, overlay_;
+  Program lit_, vertexLit_, shadow_, sky_, effect_, overlay_;
   GLuint emptyVao_ = 0;
   GLuint white_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
@@ -352,11 +429,15 @@ bool GlRendererImpl::Init(bool gles) {
   const std::string header =
       gles ? "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n"
            : "#version 330 core\n";
-  if (!lit_.Build(header, kLitVertex, kLitFragment, "lit", true) ||
-      !shadow_.Build(header, kShadowVertex, kShadowFragment, "shadow") ||
-      !sky_.Build(header, kSkyVertex, kSkyFragment, "sky") ||
-      !effect_.Build(header, kEffectVertex, kEffectFragment, "effect", true) ||
-      !overlay_.Build(header, k2DVertex, k2DFragment, "2D"))
+  const std::string fog = header + kFogFunction;
+  if (!lit_.Build(header + kLitVertex, fog + kLightFunctions + kShadowFunction + kLitFragment,
+                  "lit") ||
+      !vertexLit_.Build(fog + kLightFunctions + kVertexLitVertex,
+                        header + kShadowFunction + kVertexLitFragment, "vertex-lit") ||
+      !shadow_.Build(header + kShadowVertex, header + kShadowFragment, "shadow") ||
+      !sky_.Build(header + kSkyVertex, header + kSkyFragment, "sky") ||
+      !effect_.Build(header + kEffectVertex, fog + kEffectFragment, "effect") ||
+      !overlay_.Build(header + k2DVertex, header + k2DFragment, "2D"))
     return false;
 
   glGenVertexArrays(1, &emptyVao_);
@@ -626,9 +707,9 @@ void GlRendererImpl::DrawShadowMap(const CameraPass& pass) {
   glBindFramebuffer(GL_FRAMEBUFFER, drawTarget_);
 }
 
+// After the opaque items, on the far plane: only the pixels they left uncovered are shaded.
 void GlRendererImpl::DrawSky(const CameraPass& pass, const RenderSettings& s) {
   glDisable(GL_CULL_FACE);
-  glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   sky_.Use();
   SetMat4(sky_["uInvViewProj"], glm::inverse(pass.projection * pass.view));
@@ -639,7 +720,6 @@ void GlRendererImpl::DrawSky(const CameraPass& pass, const RenderSettings& s) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   glDepthMask(GL_TRUE);
-  glEnable(GL_DEPTH_TEST);
   glEnable(GL_CULL_FACE);
 }
 
@@ -647,27 +727,28 @@ void GlRendererImpl::DrawItems(const RenderFrame& frame, const CameraPass& pass,
                                const std::vector<DrawItem>& items) {
   if (items.empty()) return;
   const RenderSettings& s = frame.settings;
-  lit_.Use();
-  SetMat4(lit_["uViewProj"], pass.projection * pass.view);
+  Program& lit = quality_.pixelLighting ? lit_ : vertexLit_;
+  lit.Use();
+  SetMat4(lit["uViewProj"], pass.projection * pass.view);
   // Bias into 0..1 texture space happens in the shader.
-  SetMat4(lit_["uShadowVP"], pass.shadowViewProjection);
-  SetVec3(lit_["uSunDir"], frame.sunDirection);
-  SetVec3(lit_["uSunColor"], frame.hasSun ? Vector3(frame.sunColor) : Vector3(0));
-  SetVec3(lit_["uSky"], Vector3(s.ambientSkyColor) * s.ambientIntensity);
-  SetVec3(lit_["uEquator"], Vector3(s.ambientEquatorColor) * s.ambientIntensity);
-  SetVec3(lit_["uGround"], Vector3(s.ambientGroundColor) * s.ambientIntensity);
-  SetFogUniforms(lit_, s, pass.position);
-  glUniform1i(lit_["uShadows"], shadowsNow_ ? 1 : 0);
-  glUniform1i(lit_["uShadowTaps"], quality_.shadowTaps);
-  glUniform1f(lit_["uShadowStrength"], frame.shadowStrength);
-  glUniform1i(lit_["uTex"], 0);
-  glUniform1i(lit_["uShadowMap"], 1);
+  SetMat4(lit["uShadowVP"], pass.shadowViewProjection);
+  SetVec3(lit["uSunDir"], frame.sunDirection);
+  SetVec3(lit["uSunColor"], frame.hasSun ? Vector3(frame.sunColor) : Vector3(0));
+  SetVec3(lit["uSky"], Vector3(s.ambientSkyColor) * s.ambientIntensity);
+  SetVec3(lit["uEquator"], Vector3(s.ambientEquatorColor) * s.ambientIntensity);
+  SetVec3(lit["uGround"], Vector3(s.ambientGroundColor) * s.ambientIntensity);
+  SetFogUniforms(lit, s, pass.position);
+  glUniform1i(lit["uShadows"], shadowsNow_ ? 1 : 0);
+  glUniform1i(lit["uShadowTaps"], quality_.shadowTaps);
+  glUniform1f(lit["uShadowStrength"], frame.shadowStrength);
+  glUniform1i(lit["uTex"], 0);
+  glUniform1i(lit["uShadowMap"], 1);
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);
 
-  const GLint model = lit_["uModel"], normalMat = lit_["uNormalMat"],
-              receive = lit_["uReceiveShadows"];
+  const GLint model = lit["uModel"], normalMat = lit["uNormalMat"],
+              receive = lit["uReceiveShadows"];
   const Material* bound = nullptr;
   const Mesh* boundMesh = nullptr;
   GLsizei indexCount = 0;
@@ -675,13 +756,13 @@ void GlRendererImpl::DrawItems(const RenderFrame& frame, const CameraPass& pass,
     if (item.material != bound) {
       const Material& m = *item.material;
       bound = &m;
-      SetVec4(lit_["uColor"], m.HasProperty("_Color") ? m.GetColor("_Color") : Color(1));
-      SetVec3(lit_["uEmission"],
+      SetVec4(lit["uColor"], m.HasProperty("_Color") ? m.GetColor("_Color") : Color(1));
+      SetVec3(lit["uEmission"],
               m.HasProperty("_EmissionColor") ? Vector3(m.GetColor("_EmissionColor")) : Vector3(0));
-      glUniform1f(lit_["uGloss"], m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.0f);
-      glUniform1i(lit_["uLit"], m.shader == ShaderKind::Unlit ? 0 : 1);
+      glUniform1f(lit["uGloss"], m.HasProperty("_Glossiness") ? m.GetFloat("_Glossiness") : 0.0f);
+      glUniform1i(lit["uLit"], m.shader == ShaderKind::Unlit ? 0 : 1);
       const Vector2 offset = m.mainTextureOffset(), scale = m.GetTextureScale("_MainTex");
-      SetVec4(lit_["uUvST"], {scale.x, scale.y, offset.x, offset.y});
+      SetVec4(lit["uUvST"], {scale.x, scale.y, offset.x, offset.y});
       glBindTexture(GL_TEXTURE_2D, TextureFor(m.mainTexture));
     }
     if (item.mesh != boundMesh) {
@@ -781,9 +862,8 @@ void GlRendererImpl::Draw(const RenderFrame& frame) {
     if (shadowsNow_) DrawShadowMap(pass);
     glViewport(0, 0, width, height);
     switch (pass.clearFlags) {
-      case CameraClearFlags::Skybox:
+      case CameraClearFlags::Skybox:  // the sky is drawn after the opaque items
         glClear(GL_DEPTH_BUFFER_BIT);
-        DrawSky(pass, frame.settings);
         break;
       case CameraClearFlags::SolidColor:
         glClearColor(pass.background.x, pass.background.y, pass.background.z, pass.background.w);
@@ -797,6 +877,7 @@ void GlRendererImpl::Draw(const RenderFrame& frame) {
     }
     glDisable(GL_BLEND);
     DrawItems(frame, pass, pass.opaque);
+    if (pass.clearFlags == CameraClearFlags::Skybox) DrawSky(pass, frame.settings);
     glEnable(GL_BLEND);
     DrawItems(frame, pass, pass.transparent);
     DrawEffects(frame, pass);

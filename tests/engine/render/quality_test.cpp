@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,73 @@ TEST(GraphicsQuality, EveryLevelDrawsTheSceneInPlaceWithTheOverlaySharp) {
     EXPECT_EQ(img.At(41, 70), glm::ivec3(0, 255, 0));
     EXPECT_EQ(img.At(38, 70), glm::ivec3(0, 0, 255));
     EXPECT_EQ(game.log().Count(LogLevel::Error, ""), 0);
+  }
+}
+
+// Low lights at the vertices, without highlights: on flat matte faces under the sun that is the
+// same light as High's per-pixel lighting, and the sun's shadow still falls where it does at High.
+TEST(GraphicsQuality, LowLightsAndShadowsTheSceneAsHighDoes) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  struct Shot {
+    glm::ivec3 lit, shadowed, boxTop;
+  };
+  const auto shoot = [](GraphicsQuality level) {
+    TestGame game;
+    RenderService* renderer =
+        game.engine().AddService(CreateWindowRenderer({.msaaSamples = 0, .quality = level}));
+    EXPECT_NE(renderer, nullptr);
+    if (!renderer) return Shot{};
+    game.Build([](Scene& s) {
+      RenderSettings::Current().fog = false;
+      GameObject* cam = s.CreateObject("Main Camera");
+      cam->set_tag("MainCamera");
+      cam->AddComponent<Camera>()->clearFlags = CameraClearFlags::SolidColor;
+      cam->transform().SetPosition({0, 6, -8});
+      cam->transform().LookAt({0, 0, 0});
+      GameObject* sun = s.CreateObject("Sun");
+      sun->transform().SetRotation(Math::Euler(90, 0, 0));  // straight down
+      sun->AddComponent<Light>();
+      const auto grey = std::make_shared<Material>("Grey", Color{0.6f, 0.6f, 0.6f, 1});
+      GameObject* ground = s.CreateObject("Ground");
+      ground->transform().SetPosition({0, -0.5f, 0});
+      ground->transform().SetLocalScale({20, 1, 20});
+      GameObject* box = s.CreateObject("Box");
+      box->transform().SetPosition({0, 2, 0});
+      for (GameObject* g : {ground, box}) {
+        auto* r = g->AddComponent<MeshRenderer>();
+        r->mesh = Meshes::Box();
+        r->SetSharedMaterial(grey);
+      }
+    });
+    const std::string path =
+        (std::filesystem::path(::testing::TempDir()) / "kerbside-quality-lit.png").string();
+    std::filesystem::remove(path);
+    renderer->RequestScreenshot(path);
+    game.Step();
+    Pixels img;
+    int channels = 0;
+    uint8_t* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
+    EXPECT_NE(data, nullptr);
+    if (!data) return Shot{};
+    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
+    stbi_image_free(data);
+    const auto at = [&](Vector3 world) {
+      const Vector3 p = Camera::main()->WorldToScreenPoint(world);
+      return img.At(static_cast<int>(p.x), static_cast<int>(p.y));
+    };
+    EXPECT_EQ(game.log().Count(LogLevel::Error, ""), 0);
+    return Shot{at({4, 0, 2}), at({0, 0, 0}), at({0, 2.5f, 0})};
+  };
+  const Shot low = shoot(GraphicsQuality::Low), high = shoot(GraphicsQuality::High);
+  for (const auto& [name, a, b] : {std::tuple{"lit ground", low.lit, high.lit},
+                                   std::tuple{"shadowed ground", low.shadowed, high.shadowed},
+                                   std::tuple{"box top", low.boxTop, high.boxTop}}) {
+    SCOPED_TRACE(name);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 8);
+  }
+  for (const Shot& shot : {low, high}) {
+    EXPECT_GT(shot.lit.x, 120) << "the sun lights the ground";
+    EXPECT_LT(shot.shadowed.x, shot.lit.x - 40) << "the box's shadow darkens the ground";
   }
 }
 
