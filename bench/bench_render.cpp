@@ -16,13 +16,16 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "content/content.h"
 #include "core/registry.h"
 #include "debug/debug_control.h"
 #include "engine/prefs.h"
 #include "engine/render.h"
+#include "engine/time.h"
 #include "engine/window.h"
+#include "rewards/chest_control.h"
 #include "story/cutscene_control.h"
 
 namespace {
@@ -120,6 +123,8 @@ void BM_StreetFrame(benchmark::State& state) {
   std::string error;
   DebugControl::AddOverride("neverShowTutorial", "true", error);
   Prefs::SetInt(prefkeys::kSeenDialog, 1);
+  // The chest was just collected, so the opening brings up no chest popup over the levers.
+  Prefs::SetString(prefkeys::kLastChestOpen, std::to_string(Time::NowTicks()));
   engine.LoadSceneNow("Garbage");
   int settle = 60;
   for (int i = 0; i < 1200 && settle > 0; ++i) {
