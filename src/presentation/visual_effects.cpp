@@ -26,6 +26,23 @@ std::string ParentName(const Component& c) {
   return parent ? parent->gameObject().name() : std::string();
 }
 
+// One clone of the first renderer's material, shared by all of `targets`, so they scroll as one.
+// Without a first renderer: a warning, `owner` disabled and null.
+std::shared_ptr<Material> ShareClonedMaterial(Component& owner,
+                                              const std::vector<Ref<MeshRenderer>>& targets) {
+  MeshRenderer* first = targets.empty() ? nullptr : targets.front().get();
+  if (!first) {
+    LogWarning(Str("Could not find renderer for GameObject '", owner.gameObject().name(),
+                   "' (parent '", ParentName(owner), "')"));
+    owner.set_enabled(false);
+    return nullptr;
+  }
+  std::shared_ptr<Material> shared = first->material().Clone();
+  for (const Ref<MeshRenderer>& r : targets)
+    if (r) r->SetSharedMaterial(shared);
+  return shared;
+}
+
 // The object's path from its root, "Menu/Stripes", as the warnings name it.
 std::string FullName(const Component& c) {
   std::string name = c.gameObject().name();
@@ -58,17 +75,8 @@ void ScrollingUVs::Update() {
 }
 
 void ScrollingUVGroup::Awake() {
-  MeshRenderer* first = targetRenderers.empty() ? nullptr : targetRenderers.front().get();
-  if (!first) {
-    LogWarning(Str("Could not find renderer for GameObject '", gameObject().name(), "' (parent '",
-                   ParentName(*this), "')"));
-    set_enabled(false);
-    return;
-  }
-  thisMaterial = first->material().Clone();
-  for (const Ref<MeshRenderer>& r : targetRenderers)
-    if (r) r->SetSharedMaterial(thisMaterial);
-  offset = thisMaterial->GetTextureOffset(uvName);
+  thisMaterial = ShareClonedMaterial(*this, targetRenderers);
+  if (thisMaterial) offset = thisMaterial->GetTextureOffset(uvName);
 }
 
 void ScrollingUVGroup::Update() {
@@ -98,16 +106,7 @@ void ScrollingUVsWater::Update() {
 }
 
 void ScrollingUVAnimated::Awake() {
-  MeshRenderer* first = targetRenderers.empty() ? nullptr : targetRenderers.front().get();
-  if (!first) {
-    LogWarning(Str("Could not find renderer for GameObject '", gameObject().name(), "' (parent '",
-                   ParentName(*this), "')"));
-    set_enabled(false);
-    return;
-  }
-  thisMaterial = first->material().Clone();
-  for (const Ref<MeshRenderer>& r : targetRenderers)
-    if (r) r->SetSharedMaterial(thisMaterial);
+  thisMaterial = ShareClonedMaterial(*this, targetRenderers);
 }
 
 void ScrollingUVAnimated::Update() {
