@@ -294,7 +294,7 @@ void BuildPass(RenderWorld& world, const Camera& cam, const RenderFrame& frame, 
   pass.opaque.clear();
   pass.transparent.clear();
   pass.effects.clear();
-  pass.shadows = frame.hasSun && frame.sunShadows;
+  pass.shadows = frame.hasSun && frame.sunShadows && world.shadowMapSize > 0;
   if (pass.shadows)
     pass.shadowViewProjection =
         FitShadow(cam, frame.sunDirection, frame.settings.shadowDistance, world.shadowMapSize);
@@ -405,11 +405,12 @@ void RenderService::Render() {
 
 const QualitySettings& SettingsFor(GraphicsQuality quality) {
   // Low is sized for a software rasteriser on a few cores: a quarter of the pixels shaded, lit at
-  // the vertices, one shadow comparison each from a small map drawn once a frame, and fewer
-  // particles.
+  // the vertices, no sun shadows and fewer particles. On llvmpipe the shadow map (drawing it, and
+  // a lookup in every lit pixel) cost as much as the rest of the 3D view, for shadows that cover
+  // about 2% of the street view's pixels.
   static const QualitySettings low{.msaaSamples = 0,
-                                   .shadowMapSize = 512,
-                                   .shadowTaps = 1,
+                                   .shadowMapSize = 0,
+                                   .shadowTaps = 0,
                                    .pixelLighting = false,
                                    .overlayShadows = false,
                                    .particleScale = 0.4f,

@@ -203,7 +203,7 @@ class RenderWorld : public EngineService {
   RenderSettings& settings() { return settings_; }
   // The graphics quality's share of particles (1 at High).
   float particleScale = 1;
-  // The quality's shadow map size, which the sun's view snaps to.
+  // The quality's shadow map size, which the sun's view snaps to; 0: the sun casts no shadows.
   int shadowMapSize = 2048;
 
  private:
@@ -297,8 +297,8 @@ enum class GraphicsQuality { Low = 0, Medium = 1, High = 2 };
 
 struct QualitySettings {
   int msaaSamples;        // multisampling of the 3D view (0: none)
-  int shadowMapSize;      // texels along each side of the sun's depth map
-  int shadowTaps;         // comparisons per shaded pixel: 1, 4 or 16 (a softer edge)
+  int shadowMapSize;      // texels along each side of the sun's depth map; 0: no sun shadows
+  int shadowTaps;         // comparisons per shaded pixel: 1, 4 or 16 (a softer edge); 0 with no map
   bool pixelLighting;     // lit per pixel, with highlights; else at the vertices, without
   bool overlayShadows;    // cameras drawn over another's view (clearing depth only) get shadows
   float particleScale;    // share of every particle system's emission and cap

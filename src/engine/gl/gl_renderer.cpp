@@ -135,6 +135,8 @@ void main() {
 
 // The same look lit at the vertices, for a software rasteriser: each pixel only mixes its
 // texture with the interpolated light and fog, and takes the sun's shadow. No highlights.
+// Built twice: with SUN_SHADOWS 0 (no shadow map at all) the light reaches the pixel as one
+// colour, so a pixel interpolates 10 values instead of 18.
 constexpr const char* kVertexLitVertex = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -142,55 +144,72 @@ layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uShadowVP;
 uniform mat3 uNormalMat;
 uniform vec4 uUvST;
 uniform vec3 uSunColor;
 out vec2 vUv;
 out vec4 vColor;
+out float vFog;
+#if SUN_SHADOWS
+uniform mat4 uShadowVP;
 out vec4 vShadow;
 out vec3 vAmbient;
 out vec3 vSun;
 out float vNdl;
-out float vFog;
+#else
+out vec3 vLight;
+#endif
 void main() {
   vec4 w = uModel * vec4(aPos, 1.0);
   vec3 n = normalize(uNormalMat * aNormal);
-  vNdl = dot(n, -uSunDir);
+  float ndl = dot(n, -uSunDir);
+#if SUN_SHADOWS
+  vNdl = ndl;
   vAmbient = Ambient(n);
-  vSun = uSunColor * WrappedDiffuse(vNdl);
+  vSun = uSunColor * WrappedDiffuse(ndl);
+  vShadow = uShadowVP * w;
+#else
+  vLight = Ambient(n) + uSunColor * WrappedDiffuse(ndl);
+#endif
   vFog = FogFactor(w.xyz);
   vUv = aUv * uUvST.xy + uUvST.zw;
   vColor = aColor;
-  vShadow = uShadowVP * w;
   gl_Position = uViewProj * w;
 }
 )";
 constexpr const char* kVertexLitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
+in float vFog;
+#if SUN_SHADOWS
 in vec4 vShadow;
 in vec3 vAmbient;
 in vec3 vSun;
 in float vNdl;
-in float vFog;
+uniform int uShadows;
+uniform int uReceiveShadows;
+uniform float uShadowStrength;
+#else
+in vec3 vLight;
+#endif
 uniform vec4 uColor;
 uniform vec3 uEmission;
 uniform int uLit;
-uniform int uReceiveShadows;
 uniform sampler2D uTex;
-uniform int uShadows;
-uniform float uShadowStrength;
 uniform vec3 uFogColor;
 out vec4 oColor;
 void main() {
   vec4 base = texture(uTex, vUv) * uColor * vColor;
   vec3 c = base.rgb;
   if (uLit == 1) {
+#if SUN_SHADOWS
     float visible = 1.0;
     if (uShadows == 1 && uReceiveShadows == 1)
       visible = mix(1.0, SunVisibility(vShadow, vNdl), uShadowStrength);
     c = base.rgb * (vAmbient + vSun * visible);
+#else
+    c = base.rgb * vLight;
+#endif
   }
   c += uEmission;
   oColor = vec4(mix(uFogColor, c, vFog), base.a);
@@ -418,7 +437,7 @@ class GlRendererImpl final : public GlRenderer {
   void SetFogUniforms(Program& p, const RenderSettings& s, const Vector3& eye);
   void EvictUnused();
 
-  Program lit_, vertexLit_, shadow_, sky_, effect_, overlay_;
+  Program lit_, vertexLit_, vertexLitUnshadowed_, shadow_, sky_, effect_, overlay_;
   GLuint emptyVao_ = 0;
   GLuint white_ = 0;
   GLuint shadowTex_ = 0, shadowFbo_ = 0;
@@ -456,10 +475,15 @@ bool GlRendererImpl::Init(bool gles) {
              "precision highp sampler2DShadow;\n"
            : "#version 330 core\n";
   const std::string fog = header + kFogFunction;
+  // The vertex-lit stages open with their variant's switch, then the common header.
+  const std::string shadowed = header + "#define SUN_SHADOWS 1\n";
+  const std::string unshadowed = header + "#define SUN_SHADOWS 0\n";
   if (!lit_.Build(header + kLitVertex, fog + kLightFunctions + kShadowFunction + kLitFragment,
                   "lit") ||
-      !vertexLit_.Build(fog + kLightFunctions + kVertexLitVertex,
-                        header + kShadowFunction + kVertexLitFragment, "vertex-lit") ||
+      !vertexLit_.Build(shadowed + kFogFunction + kLightFunctions + kVertexLitVertex,
+                        shadowed + kShadowFunction + kVertexLitFragment, "vertex-lit") ||
+      !vertexLitUnshadowed_.Build(unshadowed + kFogFunction + kLightFunctions + kVertexLitVertex,
+                                  unshadowed + kVertexLitFragment, "vertex-lit, no shadows") ||
       !shadow_.Build(header + kShadowVertex, header + kShadowFragment, "shadow") ||
       !sky_.Build(header + kSkyVertex, header + kSkyFragment, "sky") ||
       !effect_.Build(header + kEffectVertex, fog + kEffectFragment, "effect") ||
@@ -548,9 +572,11 @@ GlRendererImpl::~GlRendererImpl() {
   FreeSceneTarget();
 }
 
+// Size 0 (no sun shadows) keeps a 1 x 1 map, so the shadow sampler always has a texture.
 void GlRendererImpl::AllocateShadowMap(int size) {
+  const int texels = std::max(1, size);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, texels, texels, 0, GL_DEPTH_COMPONENT,
                GL_UNSIGNED_INT, nullptr);
   shadowSize_ = size;
 }
@@ -755,7 +781,7 @@ void GlRendererImpl::DrawItems(const RenderFrame& frame, const CameraPass& pass,
                                const std::vector<DrawItem>& items) {
   if (items.empty()) return;
   const RenderSettings& s = frame.settings;
-  Program& lit = quality_.pixelLighting ? lit_ : vertexLit_;
+  Program& lit = quality_.pixelLighting ? lit_ : shadowsNow_ ? vertexLit_ : vertexLitUnshadowed_;
   lit.Use();
   SetMat4(lit["uViewProj"], pass.projection * pass.view);
   // Bias into 0..1 texture space happens in the shader.

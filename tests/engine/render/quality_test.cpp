@@ -158,10 +158,13 @@ TEST(GraphicsQuality, EveryLevelDrawsTheSceneInPlaceWithTheOverlaySharp) {
 
 // Low lights at the vertices, without highlights: on flat matte faces under the sun that is the
 // same light as High's per-pixel lighting, and the sun's shadow still falls where it does at High.
-TEST(GraphicsQuality, LowLightsAndShadowsTheSceneAsHighDoes) {
+// Low draws no shadow map (a software rasteriser's level), yet lights every surface as High.
+TEST(GraphicsQuality, LowLightsTheSceneAsHighDoesWithoutTheSunsShadows) {
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
   struct Shot {
     glm::ivec3 lit, shadowed, boxTop;
+    bool shadowPass = false;
+    size_t casters = 0;
   };
   const auto shoot = [](GraphicsQuality level) {
     TestGame game;
@@ -208,19 +211,23 @@ TEST(GraphicsQuality, LowLightsAndShadowsTheSceneAsHighDoes) {
       return img.At(static_cast<int>(p.x), static_cast<int>(p.y));
     };
     EXPECT_EQ(game.log().Count(LogLevel::Error, ""), 0);
-    return Shot{at({4, 0, 2}), at({0, 0, 0}), at({0, 2.5f, 0})};
+    const CameraPass& pass = renderer->lastFrame().passes[0];
+    return Shot{at({4, 0, 2}), at({0, 0, 0}), at({0, 2.5f, 0}), pass.shadows,
+                pass.shadowCasters.size()};
   };
   const Shot low = shoot(GraphicsQuality::Low), high = shoot(GraphicsQuality::High);
   for (const auto& [name, a, b] : {std::tuple{"lit ground", low.lit, high.lit},
-                                   std::tuple{"shadowed ground", low.shadowed, high.shadowed},
+                                   std::tuple{"unshadowed ground at Low", low.shadowed, high.lit},
                                    std::tuple{"box top", low.boxTop, high.boxTop}}) {
     SCOPED_TRACE(name);
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 8);
   }
-  for (const Shot& shot : {low, high}) {
-    EXPECT_GT(shot.lit.x, 120) << "the sun lights the ground";
-    EXPECT_LT(shot.shadowed.x, shot.lit.x - 40) << "the box's shadow darkens the ground";
-  }
+  EXPECT_GT(high.lit.x, 120) << "the sun lights the ground";
+  EXPECT_LT(high.shadowed.x, high.lit.x - 40) << "at High the box's shadow darkens the ground";
+  EXPECT_TRUE(high.shadowPass);
+  EXPECT_EQ(high.casters, 2u);
+  EXPECT_FALSE(low.shadowPass) << "Low draws no shadow map";
+  EXPECT_EQ(low.casters, 0u) << "nor gathers casters for one";
 }
 
 TEST(GraphicsSettingsStore, TheStoredChoiceOrTheAutomaticLevelIsApplied) {
