@@ -122,6 +122,10 @@ void AddFrenzyBar(Scene& scene, FrenzyManager& frenzy) {
   Localise(frenzyText->gameObject(), Tamsor::LocIDs::Frenzy_Title);
   Text* reward = StretchedLabel(scene, "RewardText", title->transform(), "", 52, {1, 1, 1, 1},
                                 TextAnchor::MiddleRight);
+  // Each label fits its own share of the row, so a long title shrinks instead of running into
+  // the reward.
+  frenzyText->GetComponent<RectTransform>()->SetAnchors({0, 0}, {0.64f, 1});
+  reward->GetComponent<RectTransform>()->SetAnchors({0.66f, 0}, {1, 1});
   auto* uiBar = bar->gameObject().AddComponent<UIBar>();
   uiBar->backing = bar->gameObject().GetComponent<Image>();
   // A gain slides the fill; the pale decay fill trails a drop (the meter emptying at the end).
