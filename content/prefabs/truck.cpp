@@ -14,6 +14,7 @@
 #include "engine/physics.h"
 #include "engine/render.h"
 #include "engine/scene.h"
+#include "presentation/blob_shadow.h"
 #include "street/bird.h"
 #include "street/trash_collect.h"
 #include "truck/arm_spring_override.h"
@@ -662,6 +663,26 @@ void AddFrenzySparkles(Scene& scene, GameObject& root) {
 
 // [SECTION] The truck
 
+namespace {
+// Without the sun's shadows (Low), soft patches on the road ground the truck and show the player
+// where the claw would come down. They live outside the truck, so its skins and layers leave them
+// alone; a patch whose target is gone stays hidden.
+void AddBlobShadows(Scene& scene, GameObject& root) {
+  auto* body = scene.CreateObject("TruckBlobShadow")->AddComponent<BlobShadow>();
+  body->target = &root.transform();
+  body->offset = {(kCabFront + kBackEnd) / 2, 0, 0};
+  body->size = {kBackEnd - kCabFront + 0.8f, kBodyWidth + 0.7f};
+  body->opacity = 0.55f;
+  if (Transform* claw = root.transform().FindDeep("Claw")) {
+    auto* patch = scene.CreateObject("ClawBlobShadow")->AddComponent<BlobShadow>();
+    patch->target = claw;
+    patch->size = {1.1f, 1.1f};
+    patch->opacity = 0.35f;
+    patch->reach = 7;
+  }
+}
+}  // namespace
+
 GameObject* SpawnTruck(Scene& scene, const TruckDef& def) {
   scene.BeginBuild();
   GameObject* root = scene.CreateObject("Truck");
@@ -696,6 +717,7 @@ GameObject* SpawnTruck(Scene& scene, const TruckDef& def) {
   AddBirds(scene, *root, *truck);
   AddAutoPilot(scene, *root, *truck);
   root->SetLayerRecursively(root->layer());
+  AddBlobShadows(scene, *root);
   scene.EndBuild();
   return root;
 }
