@@ -11,6 +11,7 @@
 
 #include "engine/files.h"
 #include "engine/log.h"
+#include "engine/step_motion.h"
 
 #ifndef KERBSIDE_ASSET_DIR
 #define KERBSIDE_ASSET_DIR "assets"
@@ -172,9 +173,12 @@ void Engine::Frame(double unscaledDelta) {
     time_.accumulator -= time_.fixedDeltaTime;
     time_.fixedTime += time_.fixedDeltaTime;
     time_.inFixedStep = true;
+    StepMotion& motion = StepMotion::Of(*this);
+    motion.BeginStep();
     scene_->RunFixedUpdate();
     for (size_t i = 0; i < services_.size(); ++i)
       services_[i]->FixedStep(static_cast<float>(time_.fixedDeltaTime));
+    motion.StampStepEnd();
     time_.inFixedStep = false;
   }
   if (time_.accumulator < 0) time_.accumulator = 0;

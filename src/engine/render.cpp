@@ -10,6 +10,7 @@
 #include "engine/input.h"
 #include "engine/log.h"
 #include "engine/particles.h"
+#include "engine/step_motion.h"
 
 // [SECTION] Material
 
@@ -282,12 +283,14 @@ void AddParticles(std::vector<EffectVertex>& out, const ParticleSystem& ps, cons
   }
 }
 
-void BuildPass(RenderWorld& world, const Camera& cam, const RenderFrame& frame, CameraPass& pass,
-               FrameStats& stats) {
+void BuildPass(RenderWorld& world, StepMotion& drawn, const Camera& cam, const RenderFrame& frame,
+               CameraPass& pass, FrameStats& stats) {
   pass.camera = &cam;
-  pass.view = cam.worldToCameraMatrix();
+  // A camera that follows a body in fixed steps is drawn between its steps as the body is.
+  const Matrix4x4 drawnCamera = drawn.DrawnCorrection(cam.transform());
+  pass.view = cam.worldToCameraMatrix() * glm::inverse(drawnCamera);
   pass.projection = cam.projectionMatrix();
-  pass.position = cam.transform().position();
+  pass.position = Vector3(drawnCamera * Vector4(cam.transform().position(), 1));
   pass.clearFlags = cam.clearFlags;
   pass.background = cam.backgroundColor;
   pass.depthTexture = cam.depthTextureMode == DepthTextureMode::Depth;
@@ -311,7 +314,7 @@ void BuildPass(RenderWorld& world, const Camera& cam, const RenderFrame& frame, 
       ++stats.culled;
       continue;
     }
-    const Matrix4x4& model = r->transform().localToWorldMatrix();
+    const Matrix4x4 model = drawn.DrawnMatrix(r->transform());
     const Bounds bounds = mesh->bounds().Transformed(model);
     const Material* material = r->sharedMaterial() ? r->sharedMaterial().get() : &DefaultMaterial();
     const bool transparent = material->shader == ShaderKind::Transparent;
@@ -363,9 +366,10 @@ void BuildRenderFrame(RenderWorld& world, int width, int height, RenderFrame& fr
     frame.shadowStrength = Math::Clamp01(sun->shadowStrength);
   }
   frame.passCount = 0;
+  StepMotion& drawn = StepMotion::Of(Engine::Require());
   for (const Camera* cam : world.cameras()) {
     if (frame.passes.size() <= static_cast<size_t>(frame.passCount)) frame.passes.emplace_back();
-    BuildPass(world, *cam, frame, frame.passes[static_cast<size_t>(frame.passCount++)],
+    BuildPass(world, drawn, *cam, frame, frame.passes[static_cast<size_t>(frame.passCount++)],
               frame.stats);
   }
   frame.stats.cameras = frame.passCount;

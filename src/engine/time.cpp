@@ -1,5 +1,6 @@
 #include "engine/time.h"
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 
@@ -41,6 +42,12 @@ int Time::targetFrameRate() { return State().targetFrameRate; }
 void Time::SetTargetFrameRate(int fps) { State().targetFrameRate = fps <= 0 ? -1 : fps; }
 float Time::maximumDeltaTime() { return static_cast<float>(State().maximumDeltaTime); }
 bool Time::inFixedTimeStep() { return State().inFixedStep; }
+float Time::fixedStepProgress() {
+  const TimeState& t = State();
+  return t.fixedDeltaTime > 0
+             ? static_cast<float>(std::clamp(t.accumulator / t.fixedDeltaTime, 0.0, 1.0))
+             : 0.0f;
+}
 
 int64_t Time::NowTicks() {
   if (Engine* e = Engine::Current(); e && e->time().clockOverride) return e->time().clockOverride();

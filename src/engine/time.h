@@ -23,6 +23,9 @@ struct Time {
   static void SetTargetFrameRate(int fps);
   static float maximumDeltaTime();         // the cap on game time per frame (0.333 s)
   static bool inFixedTimeStep();
+  // How far game time has run into the next fixed step, 0 to 1: a frame draws moving bodies that
+  // far from their poses before the latest step toward their poses after it.
+  static float fixedStepProgress();
 
   // The device's local wall clock: signed 100-ns ticks since 0001-01-01 00:00 local time.
   static int64_t NowTicks();

@@ -2,6 +2,7 @@
 
 #include "core/manager_hooks.h"
 #include "engine/log.h"
+#include "engine/step_motion.h"
 #include "engine/time.h"
 
 namespace {
@@ -73,6 +74,7 @@ void CameraFollow::FixedUpdate() {
   const Vector3 desired = DesiredPosition();
   const float k = Math::Clamp01(smoothSpeed * dt);
   Transform& self = *_transform;
+  StepMotion::Of(Engine::Require()).RememberStepStart(self);
   self.SetPositionAndRotation(self.position() + (desired - self.position()) * k,
                               LerpRotation(self.rotation(), defaultRotation, smoothSpeed * dt));
 }

@@ -1,7 +1,8 @@
 // CameraFollow: the main camera's behaviour on the street. It keeps the offset it had from the
 // truck at set-up, pulls back while the truck keeps driving (up to twice the offset and 3 m
 // further ahead, toward -x) and glides in again once the truck stops. Decisions are made once a
-// frame; the camera moves once a physics step, so it moves in step with the truck's body.
+// frame; the camera moves once a physics step, so it moves in step with the truck's body, and it
+// is drawn between its steps as the truck is.
 //
 // A scene object "BonusCam" (placed by a bonus level) replaces the camera's own pose as the
 // reference for the offset and the rotation; it is removed, and the pull-back is off for the run.

@@ -16,6 +16,7 @@
 #include <cmath>
 
 #include "engine/log.h"
+#include "engine/step_motion.h"
 
 namespace physics_detail {
 
@@ -886,6 +887,10 @@ void PhysicsWorld::SyncColliders() {
 
 void PhysicsWorld::FixedStep(float dt) {
   ++steps_;
+  // Frames are drawn between each body's poses before and after the step.
+  StepMotion& drawn = StepMotion::Of(Engine::Require());
+  for (auto& bp : bodies_)
+    if (bp->body && bp->inWorld && bp->transform) drawn.RememberStepStart(*bp->transform);
   Flush();
   UpdateDrives();
   world_->stepSimulation(dt, 0, dt);
