@@ -69,16 +69,20 @@ float SunVisibility(vec4 shadowPos, float ndl) {
 }
 )";
 
-constexpr const char* kLitVertex = R"(
+// Shared by the lit vertex stages: a mesh vertex, its placement and its texture's tiling.
+constexpr const char* kMeshInputs = R"(
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
 layout(location = 3) in vec4 aColor;
 uniform mat4 uModel;
 uniform mat4 uViewProj;
-uniform mat4 uShadowVP;
 uniform mat3 uNormalMat;
 uniform vec4 uUvST;
+)";
+
+constexpr const char* kLitVertex = R"(
+uniform mat4 uShadowVP;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
@@ -138,14 +142,6 @@ void main() {
 // Built twice: with SUN_SHADOWS 0 (no shadow map at all) the light reaches the pixel as one
 // colour, so a pixel interpolates 10 values instead of 18.
 constexpr const char* kVertexLitVertex = R"(
-layout(location = 0) in vec3 aPos;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-uniform mat3 uNormalMat;
-uniform vec4 uUvST;
 uniform vec3 uSunColor;
 out vec2 vUv;
 out vec4 vColor;
@@ -478,12 +474,13 @@ bool GlRendererImpl::Init(bool gles) {
   // The vertex-lit stages open with their variant's switch, then the common header.
   const std::string shadowed = header + "#define SUN_SHADOWS 1\n";
   const std::string unshadowed = header + "#define SUN_SHADOWS 0\n";
-  if (!lit_.Build(header + kLitVertex, fog + kLightFunctions + kShadowFunction + kLitFragment,
-                  "lit") ||
-      !vertexLit_.Build(shadowed + kFogFunction + kLightFunctions + kVertexLitVertex,
+  if (!lit_.Build(header + kMeshInputs + kLitVertex,
+                  fog + kLightFunctions + kShadowFunction + kLitFragment, "lit") ||
+      !vertexLit_.Build(shadowed + kMeshInputs + kFogFunction + kLightFunctions + kVertexLitVertex,
                         shadowed + kShadowFunction + kVertexLitFragment, "vertex-lit") ||
-      !vertexLitUnshadowed_.Build(unshadowed + kFogFunction + kLightFunctions + kVertexLitVertex,
-                                  unshadowed + kVertexLitFragment, "vertex-lit, no shadows") ||
+      !vertexLitUnshadowed_.Build(
+          unshadowed + kMeshInputs + kFogFunction + kLightFunctions + kVertexLitVertex,
+          unshadowed + kVertexLitFragment, "vertex-lit, no shadows") ||
       !shadow_.Build(header + kShadowVertex, header + kShadowFragment, "shadow") ||
       !sky_.Build(header + kSkyVertex, header + kSkyFragment, "sky") ||
       !effect_.Build(header + kEffectVertex, fog + kEffectFragment, "effect") ||
