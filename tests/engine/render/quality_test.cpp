@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <tuple>
 
 #include <gtest/gtest.h>
@@ -95,6 +96,22 @@ struct Pixels {
   }
 };
 
+// The next frame drawn, read back from its screenshot; empty (with a failure) when none came.
+std::optional<Pixels> Shoot(TestGame& game, RenderService& renderer, const char* name) {
+  const std::string path = (std::filesystem::path(::testing::TempDir()) / name).string();
+  std::filesystem::remove(path);
+  renderer.RequestScreenshot(path);
+  game.Step();
+  Pixels img;
+  int channels = 0;
+  uint8_t* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
+  EXPECT_NE(data, nullptr) << path;
+  if (!data) return std::nullopt;
+  img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
+  stbi_image_free(data);
+  return img;
+}
+
 class CornerMark final : public EngineService, public Overlay2DSource {
  public:
   void BuildDrawList(DrawList2D& list) override { list.AddRect({40, 40, 60, 60}, {0, 1, 0, 1}); }
@@ -131,17 +148,9 @@ TEST(GraphicsQuality, EveryLevelDrawsTheSceneInPlaceWithTheOverlaySharp) {
       r->mesh = Meshes::Box();
       r->SetSharedMaterial(std::make_shared<Material>("Red", Color{1, 0, 0, 1}, ShaderKind::Unlit));
     });
-    const std::string path =
-        (std::filesystem::path(::testing::TempDir()) / "kerbside-quality.png").string();
-    std::filesystem::remove(path);
-    renderer->RequestScreenshot(path);
-    game.Step();
-    Pixels img;
-    int channels = 0;
-    uint8_t* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
-    ASSERT_NE(data, nullptr);
-    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
-    stbi_image_free(data);
+    const std::optional<Pixels> shot = Shoot(game, *renderer, "kerbside-quality.png");
+    ASSERT_TRUE(shot);
+    const Pixels& img = *shot;
     EXPECT_EQ(img.width, Screen::width()) << "the picture has the screen's size at every level";
     const Vector3 box = Camera::main()->WorldToScreenPoint({2, 3, 0});
     const glm::ivec3 red = img.At(static_cast<int>(box.x), static_cast<int>(box.y));
@@ -194,18 +203,9 @@ TEST(GraphicsQuality, LowLightsTheSceneAsHighDoesWithoutTheSunsShadows) {
         r->SetSharedMaterial(grey);
       }
     });
-    const std::string path =
-        (std::filesystem::path(::testing::TempDir()) / "kerbside-quality-lit.png").string();
-    std::filesystem::remove(path);
-    renderer->RequestScreenshot(path);
-    game.Step();
-    Pixels img;
-    int channels = 0;
-    uint8_t* data = stbi_load(path.c_str(), &img.width, &img.height, &channels, 4);
-    EXPECT_NE(data, nullptr);
-    if (!data) return Shot{};
-    img.rgba.assign(data, data + static_cast<size_t>(img.width) * img.height * 4);
-    stbi_image_free(data);
+    const std::optional<Pixels> shot = Shoot(game, *renderer, "kerbside-quality-lit.png");
+    if (!shot) return Shot{};
+    const Pixels& img = *shot;
     const auto at = [&](Vector3 world) {
       const Vector3 p = Camera::main()->WorldToScreenPoint(world);
       return img.At(static_cast<int>(p.x), static_cast<int>(p.y));
